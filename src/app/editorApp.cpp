@@ -1,0 +1,37 @@
+#include "editorApp.h"
+
+#include "errorReport.h"
+#include "mossfenEditor.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <memory>
+
+int runEditor() {
+    // The command line is not handed to the application object: the editor
+    // honours no options, Qt's own included.
+    static int argc = 1;
+    static char programName[] = "mossfen-editor";
+    static char* argv[] = {programName, nullptr};
+    try {
+        QApplication application(argc, argv);
+        std::unique_ptr<MossfenEditor> window;
+        try {
+            window = std::make_unique<MossfenEditor>();
+            window->setWindowTitle(QString::fromUtf8(editorTitle()));
+            // A missing or unreadable file gives an empty icon, silently.
+            QApplication::setWindowIcon(QIcon(QStringLiteral("image/Quillard.ico")));
+            window->show();
+            window->activateWindow();
+            window->setFocus();
+        } catch (...) {
+            reportUnexpectedError(std::current_exception());
+            return 1;
+        }
+        QApplication::exec();
+        return 0;
+    } catch (...) {
+        reportUnexpectedError(std::current_exception());
+        return 1;
+    }
+}

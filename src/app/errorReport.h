@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// Builds the report of an error: one or more lines, the last naming the kind
+// of error and its message ("FileError: Cannot open '...': No such file").
+QString errorReport(const std::exception_ptr& error);
+
+// The last resort for every error that escapes a handler or the building of
+// the main window: prints "Uncaught exception:" and the report to standard
+// output, then shows the critical box and waits until it is closed.
+void reportUnexpectedError(const std::exception_ptr& error);
+
+// The critical box "An error occurred" without parent, with `text` and the
+// report as detailed text; waits until it is closed. Shows nothing when no
+// widget application runs.
+void showErrorBox(const QString& text, const QString& report);
+
+// Writes a line to standard output and flushes it.
+void printLine(const QString& line);

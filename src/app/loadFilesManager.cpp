@@ -1,0 +1,4 @@
+#include "loadFilesManager.h"
+
+LoadFilesManager::LoadFilesManager(Ui_MainWindow& ui, ShowXmlData& showXmlDataToTable)
+    : ui(ui), showXmlDataToTable(showXmlDataToTable) {}

@@ -1,0 +1,3 @@
+#include "showXmlData.h"
+
+ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : ui(ui) {}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace csv {
+
+// One field with minimal double-quote quoting: quoted only when it holds a
+// comma, a double quote, CR or LF; quotes inside doubled.
+QString quoteField(const QString& field);
+
+// One record: the quoted fields joined with commas, without a line break.
+QString formatRecord(const QStringList& fields);
+
+// The cache file: every record followed by `lineBreak`, UTF-8 without BOM.
+QByteArray writeCache(const std::vector<QStringList>& records, const char* lineBreak);
+
+// Reads cached content as records (the dialect of the type catalogue: the
+// listed line-break characters end lines, a quoted field running across
+// lines is joined without the break, characters after a closing quote are
+// appended, an empty line is a record without fields).
+std::vector<QStringList> readCache(const QString& content);
+
+} // namespace csv

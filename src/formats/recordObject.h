@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+// An ordered JSON value: text, integer (signed or unsigned 64-bit), fractional
+// number, boolean, null, list or object. Object keys keep their insertion
+// order; assigning to a present key keeps its place. Note that the
+// library's equality treats 1 and 1.0 as equal: use sameValue() where the
+// kind matters.
+using RecordObject = nlohmann::ordered_json;
+
+// Price item records, car config records and vehicle entries are all
+// RecordObjects; the names tell what a value holds.
+using PriceItemRecord = RecordObject;
+using CarConfigRecord = RecordObject;
+using VehicleEntry = RecordObject;
+
+namespace records {
+
+inline std::string toStd(const QString& text) {
+    return text.toStdString();
+}
+inline QString toQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The text of `value` when it is a JSON text, else an empty QString.
+QString textOf(const RecordObject& value);
+
+// A list of the text elements of `list`, skipping elements of other kinds
+// (an absent or non-list value gives an empty list).
+QStringList textList(const RecordObject* list);
+
+// The value under `key` of an object, or nullptr when the key is absent or
+// `object` is no object. Linear in the number of keys: records are small.
+const RecordObject* member(const RecordObject& object, const char* key);
+RecordObject* member(RecordObject& object, const char* key);
+
+// Removes the first element of `list` equal (as text) to `name`. Returns
+// whether one was removed. A value that is no list counts as an empty list.
+bool removeFirstText(RecordObject* list, const QString& name);
+
+// True when a and b are the same value with the same kinds all the way down
+// (1, 1.0 and "1" differ; key order of objects matters).
+bool sameValue(const RecordObject& a, const RecordObject& b);
+
+} // namespace records

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "recordObject.h"
+
+#include <QString>
+
+// The value forms of "vehicles.csv".
+namespace vehicleCsv {
+
+// The header line's keys, in order.
+const QStringList& columns();
+
+// One value as written into a field (before quoting): text unchanged,
+// integers in decimal, 1500.0, True/False, null as empty, ['A', 'B'], {...}.
+QString fieldText(const RecordObject& value);
+
+// One line of "vehicles.csv" for a vehicle object (absent keys give empty
+// fields), quoted minimally, ending with CR LF.
+QString line(const RecordObject& vehicle);
+
+// The header line, ending with CR LF.
+QString headerLine();
+
+} // namespace vehicleCsv

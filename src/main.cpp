@@ -1,0 +1,5 @@
+#include "editorApp.h"
+
+int main() {
+    return runEditor();
+}

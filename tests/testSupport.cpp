@@ -1,0 +1,70 @@
+#include "testSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+#include <cstdio>
+#include <unistd.h>
+
+QString projectSourceDir() {
+    const QByteArray fromEnvironment = qgetenv("MOSSFEN_SOURCE_DIR");
+    if (!fromEnvironment.isEmpty())
+        return QString::fromLocal8Bit(fromEnvironment);
+    return QStringLiteral(MOSSFEN_TEST_SOURCE_DIR);
+}
+
+WorkingDirectory::WorkingDirectory(bool withIcons) : m_previous(QDir::currentPath()) {
+    if (!m_dir.isValid())
+        qFatal("cannot create a temporary working directory");
+    if (withIcons) {
+        const QDir images(projectSourceDir() + QStringLiteral("/image"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("image"));
+        for (const QString& name : images.entryList(QDir::Files))
+            QFile::copy(images.filePath(name), m_dir.filePath(QStringLiteral("image/") + name));
+    }
+    QDir::setCurrent(m_dir.path());
+}
+
+WorkingDirectory::~WorkingDirectory() {
+    QDir::setCurrent(m_previous);
+}
+
+void writeFixture(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+}
+
+QByteArray readFixture(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+StdoutCapture::StdoutCapture() : m_dir(std::make_unique<QTemporaryDir>()) {
+    std::fflush(stdout);
+    m_path = m_dir->filePath(QStringLiteral("stdout.txt"));
+    m_savedFd = dup(fileno(stdout));
+    if (!std::freopen(QFile::encodeName(m_path).constData(), "w", stdout))
+        qFatal("cannot capture standard output");
+}
+
+StdoutCapture::~StdoutCapture() {
+    std::fflush(stdout);
+    dup2(m_savedFd, fileno(stdout));
+    close(m_savedFd);
+}
+
+QByteArray StdoutCapture::text() {
+    std::fflush(stdout);
+    return readFixture(m_path);
+}
+
+QStringList StdoutCapture::lines() {
+    QString all = QString::fromUtf8(text());
+    if (all.endsWith(QLatin1Char('\n')))
+        all.chop(1);
+    return all.isEmpty() ? QStringList() : all.split(QLatin1Char('\n'));
+}

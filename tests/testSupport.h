@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// Runs the editor's code in a fresh temporary working directory (the cache
+// folder, "vehicles.csv" and the icons are resolved against it) and goes
+// back to the previous one when it ends.
+class WorkingDirectory {
+public:
+    // With `withIcons`, copies the project's image/ folder into it.
+    explicit WorkingDirectory(bool withIcons = true);
+    ~WorkingDirectory();
+
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// Writes `bytes` to `path`, creating parent folders.
+void writeFixture(const QString& path, const QByteArray& bytes);
+QByteArray readFixture(const QString& path);
+
+// Captures what the process writes to standard output while it lives.
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    // Everything written so far (flushes stdout first).
+    QByteArray text();
+    QStringList lines();
+
+private:
+    int m_savedFd = -1;
+    QString m_path;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// The project's source folder (for the shipped icons).
+QString projectSourceDir();
