@@ -1,0 +1,86 @@
+#include "recordFiles.h"
+
+#include "fileIo.h"
+#include "jsonFormat.h"
+#include "mossfenError.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+
+namespace recordFiles {
+
+QMessageBox::StandardButton askConfirmation(const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) {
+    QMessageBox box;
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QStringLiteral("Confirmation"));
+    box.setText(text);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+bool confirmClear() {
+    QApplication::beep();
+    return askConfirmation(
+               QStringLiteral(
+                   "Would you like to delete all existing data and import the JSON files?"),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString chooseFolder(const QString& caption, QWidget* parent) {
+    return QFileDialog::getExistingDirectory(parent, caption);
+}
+
+bool confirmOverwrite(const QString& path, const QString& name, bool offerYesToAll,
+                      bool& yesToAll) {
+    // Anything at the path counts, a folder or a dangling link included.
+    const QFileInfo existing(path);
+    if (yesToAll || !(existing.exists() || existing.isSymLink()))
+        return true;
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (offerYesToAll)
+        buttons |= QMessageBox::YesToAll;
+    const QMessageBox::StandardButton answer = askConfirmation(
+        QStringLiteral("The %1 file already exists. Would you like to overwrite it?").arg(name),
+        buttons, QMessageBox::No);
+    if (answer == QMessageBox::YesToAll)
+        yesToAll = true;
+    return answer == QMessageBox::Yes || answer == QMessageBox::YesToAll;
+}
+
+void exportStore(const RecordStore& store, const QString& folder, bool offerYesToAll) {
+    bool yesToAll = false;
+    for (const auto& [key, record] : store) {
+        const QString path = fileIo::childPath(folder, key + QStringLiteral(".json"));
+        if (!confirmOverwrite(path, key, offerYesToAll, yesToAll))
+            continue;
+        fileIo::writeAtomically(path, json::write(record));
+    }
+}
+
+QStringList jsonEntries(const QString& folder) {
+    // readdir gives the file system's own order; QDir would sort or filter.
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(folder).constData()),
+                                            closedir);
+    if (!dir)
+        throw FileError(folder, QStringLiteral("list"),
+                        QString::fromLocal8Bit(std::strerror(errno)));
+    QStringList names;
+    while (const dirent* entry = readdir(dir.get())) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.endsWith(QLatin1String(".json")))
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace recordFiles

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "recordStore.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Dialogs and folder work shared by the price item and car config files.
+namespace recordFiles {
+
+// A "Confirmation" box with the question icon, no parent, application modal.
+// Escape and closing the box answer No.
+QMessageBox::StandardButton askConfirmation(const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton);
+
+// The replace question of the imports: the system beep, then "Would you
+// like to delete all existing data and import the JSON files?" (Yes, No;
+// default No). True only for Yes.
+bool confirmClear();
+
+// The existing-folder chooser with `caption`; the empty text when cancelled.
+QString chooseFolder(const QString& caption, QWidget* parent = nullptr);
+
+// Whether to write a record's file: asks "The {name} file already exists.
+// Would you like to overwrite it?" when something exists at `path` and
+// `yesToAll` is off. With `offerYesToAll`, the box also has Yes to All, whose
+// answer turns `yesToAll` on.
+bool confirmOverwrite(const QString& path, const QString& name, bool offerYesToAll, bool& yesToAll);
+
+// Writes every record of `store` as "<key>.json" directly in `folder`, in
+// store order, with the overwrite question for existing files. A key that
+// would not name a file directly in the folder, or a file that cannot be
+// written, throws and ends the export at that record.
+void exportStore(const RecordStore& store, const QString& folder, bool offerYesToAll);
+
+// The names of the entries of `folder` (not below it) ending in ".json"
+// (case-sensitive), in the order the file system lists them, folders
+// included. Throws FileError when the folder cannot be listed.
+QStringList jsonEntries(const QString& folder);
+
+} // namespace recordFiles
