@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -110,7 +111,7 @@ DialogAnswerer& DialogAnswerer::choose(const QString& path) {
             chooser->setDirectory(info.absolutePath());
             chooser->selectFile(info.fileName());
         }
-        chooser->accept();
+        static_cast<QDialog*>(chooser)->accept();
         // A chooser that refused the path stays open: do not hang on it.
         if (chooser->isVisible())
             chooser->reject();
