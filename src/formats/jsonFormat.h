@@ -6,6 +6,11 @@
 
 namespace json {
 
+// The deepest nesting of lists and objects that read() accepts and write()
+// writes; deeper documents are refused with an error instead of exhausting
+// the stack or the memory.
+constexpr int maxDepth = 1000;
+
 // The platform's native line break ("\r\n" on Windows, "\n" elsewhere).
 const char* nativeLineBreak();
 
@@ -13,15 +18,22 @@ const char* nativeLineBreak();
 // - A byte-order mark at the start is a syntax error ("Expecting value").
 // - NaN, Infinity and -Infinity read as fractional numbers.
 // - A repeated key keeps the last value at the place of the first.
-// - Integers keep their kind and are exact across the 64-bit range.
+// - Integers keep their kind and are exact across the 64-bit range (signed
+//   down to -2^63, unsigned up to 2^64-1); beyond it "Integer out of range".
+//   A fractional number beyond the double range is "Number out of range";
+//   one too small for a double reads as zero.
+// - A \u escape of a lone surrogate is "Unpaired surrogate escape".
+// - Nesting deeper than maxDepth is "Maximum nesting depth exceeded".
 // Throws EncodingError for bytes that are not valid UTF-8 and JsonSyntaxError
 // (description "<phrase>: line L column C (char N)") for a syntax error.
+// Only LF starts a new line; N counts characters (a CR LF counts two).
 RecordObject read(const QByteArray& utf8);
 
 // Writes `value` in the editor's JSON layout: 4-space indentation, one entry
 // per line, ": " between key and value, [] and {} for empty ones, raw UTF-8,
 // shortest round-trip digits for fractional numbers, NaN/Infinity/-Infinity,
-// `lineBreak` between lines and none after the last.
+// `lineBreak` between lines and none after the last. Throws DataError for
+// nesting deeper than maxDepth.
 QByteArray write(const RecordObject& value, const char* lineBreak = nativeLineBreak());
 
 } // namespace json

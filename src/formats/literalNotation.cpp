@@ -1,0 +1,144 @@
+#include "literalNotation.h"
+#include "numberFormat.h"
+#include "valueWalk.h"
+
+#include <cmath>
+
+namespace {
+
+const char kHex[] = "0123456789abcdef";
+
+void appendHexEscape(std::string& out, unsigned char byte) {
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+class LiteralWriter : public records::ValueVisitor {
+public:
+    void scalar(const RecordObject& value) override {
+        switch (value.type()) {
+        case RecordObject::value_t::string:
+            m_out += literal::quoteText(value.get_ref<const std::string&>());
+            break;
+        case RecordObject::value_t::number_integer:
+        case RecordObject::value_t::number_unsigned:
+            m_out += numberFormat::integer(value);
+            break;
+        case RecordObject::value_t::number_float: {
+            const double number = value.get<double>();
+            if (std::isnan(number))
+                m_out += "nan";
+            else if (std::isinf(number))
+                m_out += number < 0 ? "-inf" : "inf";
+            else
+                m_out += numberFormat::shortest(number);
+            break;
+        }
+        case RecordObject::value_t::boolean:
+            m_out += value.get<bool>() ? "True" : "False";
+            break;
+        default:
+            m_out += "None";
+        }
+    }
+
+    void open(const RecordObject& container, int) override {
+        m_out += container.is_object() ? '{' : '[';
+    }
+
+    void element(const std::string* key, std::size_t index, int) override {
+        if (index > 0)
+            m_out += ", ";
+        if (key != nullptr) {
+            m_out += literal::quoteText(*key);
+            m_out += ": ";
+        }
+    }
+
+    void close(const RecordObject& container, int) override {
+        m_out += container.is_object() ? '}' : ']';
+    }
+
+    std::string& text() { return m_out; }
+
+private:
+    std::string m_out;
+};
+
+} // namespace
+
+namespace literal {
+
+std::string quoteText(const std::string& text) {
+    const bool hasSingle = text.find('\'') != std::string::npos;
+    const bool hasDouble = text.find('"') != std::string::npos;
+    const char quote = hasSingle && !hasDouble ? '"' : '\'';
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += quote;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = [&](std::size_t offset) {
+            return i + offset < text.size() ? static_cast<unsigned char>(text[i + offset]) : 0;
+        };
+        if (c == quote || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7F) {
+            appendHexEscape(out, c);
+        } else if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+            appendHexEscape(out, next(1)); // U+0080..U+009F
+            i += 1;
+        } else if (c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+            out += next(2) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += quote;
+    return out;
+}
+
+QString format(const RecordObject& value) {
+    LiteralWriter writer;
+    records::walk(value, writer);
+    return QString::fromStdString(writer.text());
+}
+
+QString formatList(const QStringList& texts) {
+    std::string out = "[";
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += quoteText(texts.at(i).toStdString());
+    }
+    out += ']';
+    return QString::fromStdString(out);
+}
+
+QString formatStore(const RecordStore& store) {
+    LiteralWriter writer;
+    std::string& out = writer.text();
+    out += '{';
+    bool first = true;
+    for (const auto& entry : store) {
+        if (!first)
+            out += ", ";
+        first = false;
+        out += quoteText(entry.first.toStdString());
+        out += ": ";
+        records::walk(entry.second, writer);
+    }
+    out += '}';
+    return QString::fromStdString(out);
+}
+
+} // namespace literal

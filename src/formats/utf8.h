@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Strict UTF-8 checking shared by the JSON reader and the text file reader.
+namespace utf8 {
+
+// The offset of the first byte that does not start a well-formed UTF-8
+// sequence (overlong forms, encoded surrogates, code points above U+10FFFF
+// and truncated sequences are ill-formed), or -1 when all bytes are valid.
+qint64 firstInvalidByte(const char* data, qint64 size);
+
+// The number of characters (code points) in the first `size` bytes of valid
+// UTF-8 text.
+qint64 characterCount(const char* data, qint64 size);
+
+} // namespace utf8
