@@ -1,6 +1,230 @@
 #include "uniqueName.h"
 
+#include "MainPopups.h"
+#include "errorReport.h"
+#include "guard.h"
+#include "literalNotation.h"
+#include "nameTable.h"
+#include "rowButton.h"
+#include "ui_form.h"
+#include "visibleRowButtons.h"
+
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QSet>
+
+namespace {
+
+// Sets the column count, header labels and resize modes of a table whose
+// column 0 stretches and whose other columns fit their contents.
+void setUpColumns(QTableWidget* table, const QStringList& labels) {
+    table->setColumnCount(labels.size());
+    table->setHorizontalHeaderLabels(labels);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < labels.size(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    table->resizeColumnsToContents();
+}
+
+// A new price item as the type table makes it; key order and kinds matter
+// (quantity is the fractional 1.0, the prices the integer 1).
+PriceItemRecord newPriceItem(const QString& name) {
+    PriceItemRecord record = RecordObject::object();
+    record["uniqueName"] = records::toStd(name);
+    record["type"] = records::toStd(name);
+    record["quantity"] = 1.0;
+    record["sellPrice"] = 1;
+    record["buyPrice"] = 1;
+    record["isPremium"] = false;
+    record["attachmentUniqueNames"] = RecordObject::array();
+    record["optionalAttachmentUniqueNames"] = RecordObject::array();
+    return record;
+}
+
+} // namespace
+
 UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
                                  RecordStore& uniqueCarNamesData, MainPopups& mainPopups)
     : ui(ui), uniqueNameData(uniqueNameData), uniqueCarNamesData(uniqueCarNamesData),
-      mainPopups(mainPopups) {}
+      mainPopups(mainPopups) {
+    setUpColumns(ui.uniqueNameTable, {QStringLiteral("Unique Name"), QStringLiteral("+Attachment"),
+                                      QStringLiteral("+Optional"), QString()});
+    setUpColumns(ui.addAttachment, {QStringLiteral("Attachment"), QString()});
+    setUpColumns(ui.addOptional, {QStringLiteral("Optional"), QString()});
+
+    // One validator shared by both price fields, owned by their frame.
+    auto* validator = new QIntValidator(ui.frame_3);
+    ui.buyPrice->setValidator(validator);
+    ui.sellPrice->setValidator(validator);
+
+    rowButtons = new VisibleRowButtons(ui.uniqueNameTable, {1, 2, 3}, [this](int row, int column) {
+        return makeRowButton(row, column);
+    });
+    connectSignals();
+}
+
+UniqueNameItems::~UniqueNameItems() = default;
+
+void UniqueNameItems::connectSignals() {
+    connectGuarded(ui.uniqueNameTable, &QTableWidget::itemClicked, this,
+                   [this] { tableItemClicked(); });
+    connectGuarded(ui.addAttachment, &QTableWidget::itemClicked, this,
+                   [this](QTableWidgetItem* item) { tableItemAttachmentClicked(item); });
+    connectGuarded(ui.addOptional, &QTableWidget::itemClicked, this,
+                   [this](QTableWidgetItem* item) { tableItemOptionalClicked(item); });
+    connectGuarded(ui.xmlTable, &QTableWidget::itemDoubleClicked, this,
+                   [this](QTableWidgetItem* item) { addUniqueNameItem(item); });
+    connectGuarded(ui.addAllItems, &QPushButton::clicked, this,
+                   [this] { addAllItemsFromUniqueNameTableToUniqueNameData(); });
+    connectGuarded(ui.isPremium, &QCheckBox::stateChanged, this,
+                   [this] { updateIsPremiumValue(); });
+    connectGuarded(ui.quantityValue, qOverload<int>(&QSpinBox::valueChanged), this,
+                   [this] { updateQuantityValue(); });
+    connectGuarded(ui.buyPrice, &QLineEdit::textChanged, this, [this] { updateBuyPrice(); });
+    connectGuarded(ui.sellPrice, &QLineEdit::textChanged, this, [this] { updateSellPrice(); });
+    connectGuarded(ui.actionExportPriceItems, &QAction::triggered, this,
+                   [this] { exportUniqueNameData(uniqueNameData); });
+    connectGuarded(ui.actionImportPriceItemJsonFiles, &QAction::triggered, this,
+                   [this] { importPriceItemJsonFiles(); });
+    connectGuarded(ui.searchUniqueName, &QLineEdit::textChanged, this,
+                   [this](const QString& text) { uniqueNameFilter(text); });
+    connectGuarded(ui.addSelectedItems, &QPushButton::clicked, this,
+                   [this] { addSelectedItemsFromXmlTable(); });
+}
+
+void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
+    const QString name = item->text();
+    if (uniqueNameData.contains(name)) {
+        mainPopups.showPopup(QStringLiteral("item is already in the list!"), QMessageBox::Warning);
+        return;
+    }
+    uniqueNameData.insertOrAssign(name, newPriceItem(name));
+    insertItemToTable(name);
+    // The whole store after every record created, also inside the bulk adds:
+    // n adds write n dumps, each one record longer than the one before.
+    printLine(literal::formatStore(uniqueNameData));
+}
+
+void UniqueNameItems::addAllItemsFromUniqueNameTableToUniqueNameData() {
+    QStringList present;
+    // Every row, also those the type search hides.
+    for (int row = 0; row < ui.xmlTable->rowCount(); ++row) {
+        QTableWidgetItem* item = ui.xmlTable->item(row, 0);
+        if (!item)
+            continue;
+        if (uniqueNameData.contains(item->text()))
+            present.append(item->text());
+        else
+            addUniqueNameItem(item);
+    }
+    notifyAlreadyPresent(present);
+}
+
+void UniqueNameItems::addSelectedItemsFromXmlTable() {
+    // selectedItems() leaves out the cells of hidden rows and columns.
+    const QList<QTableWidgetItem*> selected = ui.xmlTable->selectedItems();
+    QSet<QString> processed;
+    QStringList present;
+    for (QTableWidgetItem* item : selected) {
+        const QString name = item->text();
+        if (processed.contains(name))
+            continue;
+        processed.insert(name);
+        if (uniqueNameData.contains(name))
+            present.append(name);
+        else
+            addUniqueNameItem(item);
+    }
+    notifyAlreadyPresent(present);
+}
+
+void UniqueNameItems::notifyAlreadyPresent(const QStringList& names) {
+    if (names.isEmpty())
+        return;
+    if (names.size() == 1)
+        mainPopups.showPopup(QStringLiteral("Item is already in the list! ") + names.first(),
+                             QMessageBox::Warning);
+    else
+        mainPopups.showPopup(QStringLiteral("Items are already in the list! ") +
+                                 literal::formatList(names),
+                             QMessageBox::Warning);
+}
+
+void UniqueNameItems::insertItemToTable(const QString& name) {
+    QTableWidget* table = ui.uniqueNameTable;
+    const int row = table->rowCount();
+    table->insertRow(row);
+    table->setItem(row, 0, new QTableWidgetItem(name));
+    // The three row buttons come from makeRowButton once the row is in view.
+}
+
+QWidget* UniqueNameItems::makeRowButton(int row, int column) {
+    const QTableWidgetItem* item = ui.uniqueNameTable->item(row, 0);
+    if (!item)
+        return nullptr;
+    // Bound to the name the row holds, never to a row number.
+    const QString name = item->text();
+    switch (column) {
+    case 1:
+        return createButton(rowButton::addIconPath(), [this, name] { addAttachment(name); });
+    case 2:
+        return createButton(rowButton::addIconPath(), [this, name] { addOptional(name); });
+    case 3:
+        return createButton(rowButton::deleteIconPath(), [this, name] { deleteUniqueName(name); });
+    default:
+        return nullptr;
+    }
+}
+
+QPushButton* UniqueNameItems::createButton(const QString& iconPath, std::function<void()> onClick) {
+    return rowButton::create(iconPath, std::move(onClick));
+}
+
+void UniqueNameItems::showRowButtons() {
+    rowButtons->refresh();
+}
+
+void UniqueNameItems::deleteUniqueName(const QString& name) {
+    if (!uniqueNameData.remove(name))
+        return;
+    // The config list loses its highlight and the member table empties; the
+    // car config controller keeps its own selection.
+    ui.carConfigTable->clearSelection();
+    ui.uniqueCarNamesTable->setRowCount(0);
+    for (auto& [key, record] : uniqueNameData) {
+        records::removeFirstText(records::member(record, "attachmentUniqueNames"), name);
+        records::removeFirstText(records::member(record, "optionalAttachmentUniqueNames"), name);
+    }
+    const int row = nameTable::findRow(ui.uniqueNameTable, name);
+    if (row >= 0) {
+        ui.uniqueNameTable->removeRow(row);
+        ui.addAttachment->setRowCount(0);
+        ui.addOptional->setRowCount(0);
+    }
+    removeDeletedItemFromUniqueCarNames(name);
+}
+
+void UniqueNameItems::removeDeletedItemFromUniqueCarNames(const QString& name) {
+    for (auto& [key, record] : uniqueCarNamesData)
+        records::removeFirstText(records::member(record, "uniqueCarNames"), name);
+}
+
+void UniqueNameItems::uniqueNameFilter(const QString& text) {
+    QTableWidget* table = ui.uniqueNameTable;
+    // Hiding rows one by one on a table that paints lays out every row
+    // again per call; with updates off it is one pass.
+    const bool updates = table->updatesEnabled();
+    table->setUpdatesEnabled(false);
+    nameTable::filterRows(table, text);
+    table->setUpdatesEnabled(updates);
+    rowButtons->refresh();
+}
+
+void UniqueNameItems::clearAllTable(QTableWidget* table) {
+    table->setRowCount(0);
+}
+
+void UniqueNameItems::clearUniqueNameData() {
+    uniqueNameData.clear();
+}

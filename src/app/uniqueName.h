@@ -3,22 +3,103 @@
 #include "recordStore.h"
 
 #include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 class Ui_MainWindow;
 class MainPopups;
+class QLineEdit;
+class QTableWidget;
+class QTableWidgetItem;
+class VisibleRowButtons;
 
 // The price item controller: the price item list, the attachment and
 // optional tables, the detail panel and the price item files.
+//
+// The list's row buttons ("+Attachment", "+Optional", delete) exist only on
+// the rows in view: a row gets them when it is scrolled into view, and a row
+// appended by insertItemToTable gets them as soon as control returns to the
+// event loop. Each button acts on the name its row holds.
 class UniqueNameItems : public QObject {
     Q_OBJECT
 
 public:
     UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData, RecordStore& uniqueCarNamesData,
                     MainPopups& mainPopups);
+    ~UniqueNameItems() override;
+
+    // Price item list (uniqueName.cpp).
+    void addUniqueNameItem(QTableWidgetItem* item);
+    void addAllItemsFromUniqueNameTableToUniqueNameData();
+    void addSelectedItemsFromXmlTable();
+    // Appends a row for `name` at the bottom of the list; the store is not touched.
+    void insertItemToTable(const QString& name);
+    // A row button with the icon of `iconPath` whose click runs `onClick`.
+    QPushButton* createButton(const QString& iconPath, std::function<void()> onClick);
+    void deleteUniqueName(const QString& name);
+    void removeDeletedItemFromUniqueCarNames(const QString& name);
+    void uniqueNameFilter(const QString& text);
+    // Sets the row count of `table` to 0.
+    void clearAllTable(QTableWidget* table);
+    // Empties the price item store in place.
+    void clearUniqueNameData();
+
+    // Selection, side tables and detail panel (uniqueNameDetails.cpp).
+    void tableItemClicked();
+    void tableItemAttachmentClicked(QTableWidgetItem* item);
+    void tableItemOptionalClicked(QTableWidgetItem* item);
+    void addAttachment(const QString& name);
+    void addOptional(const QString& name);
+    void deleteAttachment(int rowPosition, const QString& name);
+    void deleteOptional(int rowPosition, const QString& name);
+    void updateAttachmentTable(QTableWidget* tableWidget, const QStringList& attachmentNames);
+    void updateIsPremiumValue();
+    void updateBuyPrice();
+    void updateSellPrice();
+    void updateQuantityValue();
+
+    // Price item files (uniqueNameFiles.cpp).
+    void exportUniqueNameData(const RecordStore& store);
+    void importPriceItemJsonFiles();
+    bool confirmClear();
+
+    // The selected price item's name, or absent.
+    const std::optional<QString>& selection() const { return selectedItem; }
+
+    // Gives the rows in view of the list their buttons now (this also
+    // happens by itself when control returns to the event loop).
+    void showRowButtons();
 
 private:
+    void connectSignals();
+    void notifyAlreadyPresent(const QStringList& names);
+    QWidget* makeRowButton(int row, int column);
+
+    // uniqueNameDetails.cpp
+    // The selected record, or nullptr when the selection is absent, empty or stale.
+    PriceItemRecord* selectedRecord();
+    void showRecordFromList(const QString& name);
+    void showSideTableRecord(QTableWidget* table, QTableWidgetItem* item);
+    void showPrice(QLineEdit* field, const QString& name, const char* key);
+    void showQuantity(const QString& name);
+    void showPremium(const QString& name);
+    void storePrice(QLineEdit* field, const char* key);
+    void attachTo(QTableWidget* table, const char* key, const QString& name);
+    void detachFrom(QTableWidget* table, const char* key, int rowPosition, const QString& name);
+    std::function<void(int, const QString&)> deleteActionFor(QTableWidget* table);
+
+    // uniqueNameFiles.cpp
+    // Reads one price item file into the store and the list; false when the
+    // file is no price item file.
+    bool importFile(const QString& folder, const QString& fileName);
+
     Ui_MainWindow& ui;
     RecordStore& uniqueNameData;
     RecordStore& uniqueCarNamesData;
     MainPopups& mainPopups;
+    std::optional<QString> selectedItem;
+    VisibleRowButtons* rowButtons = nullptr;
 };

@@ -1,0 +1,231 @@
+// The selected price item: the detail panel, the attachment and optional
+// tables, and attaching and detaching names.
+#include "uniqueName.h"
+
+#include "nameTable.h"
+#include "priceFields.h"
+#include "ui_form.h"
+
+#include <QSignalBlocker>
+#include <limits>
+
+namespace {
+
+constexpr const char* attachmentKey = "attachmentUniqueNames";
+constexpr const char* optionalKey = "optionalAttachmentUniqueNames";
+
+int clampedToInt(qint64 number) {
+    return static_cast<int>(
+        qBound<qint64>(std::numeric_limits<int>::min(), number, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+PriceItemRecord* UniqueNameItems::selectedRecord() {
+    // The empty name counts as no selection.
+    if (!selectedItem || selectedItem->isEmpty())
+        return nullptr;
+    return uniqueNameData.find(*selectedItem);
+}
+
+void UniqueNameItems::tableItemClicked() {
+    const QList<QTableWidgetItem*> selected = ui.uniqueNameTable->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString name = selected.first()->text();
+    // The selection switches before the widgets are filled: every widget
+    // whose value changes writes that value back into the shown record.
+    selectedItem = name;
+    if (uniqueNameData.contains(name)) {
+        showRecordFromList(name);
+        return;
+    }
+    // A row without a record: the handlers run for the widgets that change
+    // but store nothing, since the selection is stale.
+    ui.buyPrice->setText(QString());
+    ui.sellPrice->setText(QString());
+    ui.quantityValue->setValue(0);
+    ui.isPremium->setChecked(false);
+    ui.addAttachment->setRowCount(0);
+    ui.addOptional->setRowCount(0);
+}
+
+void UniqueNameItems::showRecordFromList(const QString& name) {
+    showPrice(ui.buyPrice, name, "buyPrice");
+    showPrice(ui.sellPrice, name, "sellPrice");
+    showQuantity(name);
+    showPremium(name);
+    // The record is looked up again: the write-back may have added keys.
+    const PriceItemRecord* record = uniqueNameData.find(name);
+    if (!record)
+        return;
+    updateAttachmentTable(ui.addAttachment,
+                          records::textList(records::member(*record, attachmentKey)));
+    updateAttachmentTable(ui.addOptional, records::textList(records::member(*record, optionalKey)));
+}
+
+// Each show step looks the record up afresh: a change handler run by the step
+// before may have appended keys to it.
+void UniqueNameItems::showPrice(QLineEdit* field, const QString& name, const char* key) {
+    const PriceItemRecord* record = uniqueNameData.find(name);
+    if (!record)
+        return;
+    const RecordObject* price = records::member(*record, key);
+    field->setText(price ? priceFields::priceText(*price) : QStringLiteral("0"));
+}
+
+void UniqueNameItems::showQuantity(const QString& name) {
+    const PriceItemRecord* record = uniqueNameData.find(name);
+    if (!record)
+        return;
+    const RecordObject* quantity = records::member(*record, "quantity");
+    if (!quantity) {
+        ui.quantityValue->setValue(1);
+        return;
+    }
+    if (const std::optional<qint64> number = priceFields::quantityNumber(*quantity)) {
+        // The spin box clamps to 1..100.
+        ui.quantityValue->setValue(clampedToInt(*number));
+        return;
+    }
+    // No whole-number form: shown at the minimum without writing it back, so
+    // the record keeps its value.
+    const QSignalBlocker blocker(ui.quantityValue);
+    ui.quantityValue->setValue(ui.quantityValue->minimum());
+}
+
+void UniqueNameItems::showPremium(const QString& name) {
+    const PriceItemRecord* record = uniqueNameData.find(name);
+    if (!record)
+        return;
+    const RecordObject* premium = records::member(*record, "isPremium");
+    if (!premium) {
+        ui.isPremium->setChecked(false);
+        return;
+    }
+    if (premium->is_boolean()) {
+        ui.isPremium->setChecked(premium->get<bool>());
+        return;
+    }
+    // Not a boolean: shown off without writing it back.
+    const QSignalBlocker blocker(ui.isPremium);
+    ui.isPremium->setChecked(false);
+}
+
+void UniqueNameItems::tableItemAttachmentClicked(QTableWidgetItem* item) {
+    showSideTableRecord(ui.addAttachment, item);
+}
+
+void UniqueNameItems::tableItemOptionalClicked(QTableWidgetItem* item) {
+    showSideTableRecord(ui.addOptional, item);
+}
+
+void UniqueNameItems::showSideTableRecord(QTableWidget* table, QTableWidgetItem* item) {
+    if (!selectedRecord() || table->selectedItems().isEmpty())
+        return;
+    const QString name = item->text();
+    PriceItemRecord* record = uniqueNameData.find(name);
+    if (!record)
+        return;
+    selectedItem = name;
+    // Missing detail keys are appended, in this order; present ones stay.
+    const std::pair<const char*, RecordObject> defaults[] = {
+        {"isPremium", false}, {"buyPrice", 0}, {"sellPrice", 0}, {"quantity", 1}};
+    for (const auto& [key, value] : defaults)
+        if (!records::member(*record, key))
+            (*record)[key] = value;
+    // The side tables keep showing the lists of the record selected before.
+    showPremium(name);
+    showPrice(ui.buyPrice, name, "buyPrice");
+    showPrice(ui.sellPrice, name, "sellPrice");
+    showQuantity(name);
+}
+
+void UniqueNameItems::updateIsPremiumValue() {
+    if (PriceItemRecord* record = selectedRecord())
+        (*record)["isPremium"] = ui.isPremium->isChecked();
+}
+
+void UniqueNameItems::updateBuyPrice() {
+    storePrice(ui.buyPrice, "buyPrice");
+}
+
+void UniqueNameItems::updateSellPrice() {
+    storePrice(ui.sellPrice, "sellPrice");
+}
+
+void UniqueNameItems::storePrice(QLineEdit* field, const char* key) {
+    PriceItemRecord* record = selectedRecord();
+    if (!record)
+        return;
+    const QString text = field->text();
+    if (text.isEmpty()) {
+        // An emptied field stands for its placeholder "0". It is stored as
+        // the integer 0, the kind every other path stores a price in, not
+        // as the text "0".
+        (*record)[key] = 0;
+        return;
+    }
+    // A lone sign, group separators or other intermediate text leave the
+    // price as it is until the text converts.
+    if (const std::optional<RecordObject> price = priceFields::priceFromText(text))
+        (*record)[key] = *price;
+}
+
+void UniqueNameItems::updateQuantityValue() {
+    if (PriceItemRecord* record = selectedRecord())
+        (*record)["quantity"] = ui.quantityValue->value();
+}
+
+void UniqueNameItems::addAttachment(const QString& name) {
+    attachTo(ui.addAttachment, attachmentKey, name);
+}
+
+void UniqueNameItems::addOptional(const QString& name) {
+    attachTo(ui.addOptional, optionalKey, name);
+}
+
+void UniqueNameItems::attachTo(QTableWidget* table, const char* key, const QString& name) {
+    PriceItemRecord* record = selectedRecord();
+    if (!record)
+        return;
+    // Records without the list (those of the vehicle list import lack the
+    // optional list) take no entry.
+    RecordObject* list = records::member(*record, key);
+    if (!list || !list->is_array())
+        return;
+    list->push_back(records::toStd(name));
+    // Appended to whatever the side table shows now; it is not rebuilt.
+    nameTable::appendRow(table, name, deleteActionFor(table));
+}
+
+void UniqueNameItems::deleteAttachment(int rowPosition, const QString& name) {
+    detachFrom(ui.addAttachment, attachmentKey, rowPosition, name);
+}
+
+void UniqueNameItems::deleteOptional(int rowPosition, const QString& name) {
+    detachFrom(ui.addOptional, optionalKey, rowPosition, name);
+}
+
+void UniqueNameItems::detachFrom(QTableWidget* table, const char* key, int rowPosition,
+                                 const QString& name) {
+    PriceItemRecord* record = selectedRecord();
+    if (!record)
+        return;
+    if (!records::removeFirstText(records::member(*record, key), name))
+        return;
+    table->setRowHidden(rowPosition, true);
+    table->clearSelection();
+    updateAttachmentTable(table, records::textList(records::member(*record, key)));
+}
+
+void UniqueNameItems::updateAttachmentTable(QTableWidget* tableWidget,
+                                            const QStringList& attachmentNames) {
+    nameTable::rebuild(tableWidget, attachmentNames, deleteActionFor(tableWidget));
+}
+
+std::function<void(int, const QString&)> UniqueNameItems::deleteActionFor(QTableWidget* table) {
+    if (table == ui.addAttachment)
+        return [this](int row, const QString& name) { deleteAttachment(row, name); };
+    return [this](int row, const QString& name) { deleteOptional(row, name); };
+}

@@ -1,0 +1,79 @@
+// The price item files: export of the store as one JSON file per record and
+// import of such a folder.
+#include "uniqueName.h"
+
+#include "MainPopups.h"
+#include "fileIo.h"
+#include "jsonFormat.h"
+#include "mossfenError.h"
+#include "recordFiles.h"
+#include "ui_form.h"
+
+#include <QDir>
+
+void UniqueNameItems::exportUniqueNameData(const RecordStore& store) {
+    const QString folder =
+        recordFiles::chooseFolder(QStringLiteral("Select Folder to Export Unique Names"));
+    if (folder.isEmpty())
+        return;
+    // Yes, No and Yes to All for files that exist. A file that cannot be
+    // written, or a name that would not lie directly in the folder, ends the
+    // export there with an error.
+    recordFiles::exportStore(store, folder, true);
+    mainPopups.showPopup(QStringLiteral("Export completed"), QMessageBox::Warning);
+}
+
+bool UniqueNameItems::confirmClear() {
+    return recordFiles::confirmClear();
+}
+
+void UniqueNameItems::importPriceItemJsonFiles() {
+    // Hidden rows count: the question comes whenever the list has rows.
+    if (ui.uniqueNameTable->rowCount() > 0 && !confirmClear())
+        return;
+    const QString folder =
+        recordFiles::chooseFolder(QStringLiteral("Select Folder to Import Price Items"));
+    if (folder.isEmpty())
+        return;
+    clearAllTable(ui.uniqueNameTable);
+    clearAllTable(ui.addAttachment);
+    clearAllTable(ui.addOptional);
+    clearUniqueNameData();
+
+    QStringList failed;
+    for (const QString& fileName : recordFiles::jsonEntries(folder)) {
+        if (!importFile(folder, fileName))
+            failed.append(fileName);
+    }
+    if (!failed.isEmpty())
+        mainPopups.showPopup(QStringLiteral("The following JSON files could not be loaded:\n\n") +
+                                 failed.join(QLatin1Char('\n')),
+                             QMessageBox::Warning);
+}
+
+bool UniqueNameItems::importFile(const QString& folder, const QString& fileName) {
+    // A file that cannot be read, or bytes that are not UTF-8, end the whole
+    // import with an error; a syntax error only fails this file.
+    const QByteArray bytes = fileIo::readAll(QDir(folder).filePath(fileName));
+    RecordObject value;
+    try {
+        value = json::read(bytes);
+    } catch (const JsonSyntaxError& error) {
+        mainPopups.showPopup(
+            QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, error.description()),
+            QMessageBox::Warning);
+        return false;
+    }
+    const RecordObject* name = records::member(value, "uniqueName");
+    if (!name || !records::member(value, "attachmentUniqueNames") ||
+        !records::member(value, "optionalAttachmentUniqueNames"))
+        return false;
+    // A name that is not text cannot key the store or name a row.
+    if (!name->is_string())
+        return false;
+    const QString key = records::textOf(*name);
+    // A repeated name replaces the record in place and still gets its own row.
+    uniqueNameData.insertOrAssign(key, std::move(value));
+    insertItemToTable(key);
+    return true;
+}
