@@ -55,11 +55,29 @@ StdoutCapture::~StdoutCapture() {
     std::fflush(stdout);
     dup2(m_savedFd, fileno(stdout));
     close(m_savedFd);
+    // The test framework writes its failure messages to standard output too:
+    // show what was captured when the test failed, so they are not lost.
+    if (QTest::currentTestFailed()) {
+        const QByteArray captured = readFixture(m_path);
+        std::fwrite(captured.constData(), 1, static_cast<size_t>(captured.size()), stderr);
+    }
 }
 
 QByteArray StdoutCapture::text() {
     std::fflush(stdout);
-    return readFixture(m_path);
+    // Leave out the test framework's own message lines (Qt warnings).
+    QByteArray program;
+    const QList<QByteArray> lines = readFixture(m_path).split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        if (line.startsWith("QWARN  : ") || line.startsWith("QDEBUG : ") ||
+            line.startsWith("QINFO  : ") || line.startsWith("QSYSTEM: "))
+            continue;
+        program += line;
+        if (i + 1 < lines.size())
+            program += '\n';
+    }
+    return program;
 }
 
 QStringList StdoutCapture::lines() {

@@ -33,7 +33,8 @@ class StdoutCapture {
 public:
     StdoutCapture();
     ~StdoutCapture();
-    // Everything written so far (flushes stdout first).
+    // Everything the program wrote so far (flushes stdout first), without the
+    // test framework's own message lines.
     QByteArray text();
     QStringList lines();
 

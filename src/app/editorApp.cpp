@@ -5,7 +5,37 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <memory>
+
+namespace {
+
+// The icon of an image file, or an empty icon when the file is missing or
+// cannot be read as an image.
+QIcon iconFromFile(const QString& path) {
+    QImageReader reader(path);
+    return reader.canRead() ? QIcon(path) : QIcon();
+}
+
+} // namespace
+
+int runMainWindow() {
+    std::unique_ptr<MossfenEditor> window;
+    try {
+        window = std::make_unique<MossfenEditor>();
+        window->setWindowTitle(QString::fromUtf8(editorTitle()));
+        // A missing or unreadable file gives an empty icon, silently.
+        QApplication::setWindowIcon(iconFromFile(QStringLiteral("image/Quillard.ico")));
+        window->show();
+        window->activateWindow();
+        window->setFocus();
+    } catch (...) {
+        reportUnexpectedError(std::current_exception());
+        return 1;
+    }
+    QApplication::exec();
+    return 0;
+}
 
 int runEditor() {
     // The command line is not handed to the application object: the editor
@@ -15,21 +45,7 @@ int runEditor() {
     static char* argv[] = {programName, nullptr};
     try {
         QApplication application(argc, argv);
-        std::unique_ptr<MossfenEditor> window;
-        try {
-            window = std::make_unique<MossfenEditor>();
-            window->setWindowTitle(QString::fromUtf8(editorTitle()));
-            // A missing or unreadable file gives an empty icon, silently.
-            QApplication::setWindowIcon(QIcon(QStringLiteral("image/Quillard.ico")));
-            window->show();
-            window->activateWindow();
-            window->setFocus();
-        } catch (...) {
-            reportUnexpectedError(std::current_exception());
-            return 1;
-        }
-        QApplication::exec();
-        return 0;
+        return runMainWindow();
     } catch (...) {
         reportUnexpectedError(std::current_exception());
         return 1;

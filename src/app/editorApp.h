@@ -1,9 +1,14 @@
 #pragma once
 
-// The program entry's steps: guarded construction of the application and
-// the main window, title, icon, show, focus, event loop. Returns the exit
-// status: 0 after the window was closed, 1 when the start failed.
+// The program entry's steps, each under the guard: the application object,
+// then runMainWindow(). Returns the exit status.
 int runEditor();
+
+// With an application object in place: builds the main window, sets its
+// title and the application icon, shows it, gives it the focus and runs the
+// event loop. Returns 0 once the window was closed, 1 when the window could
+// not be built (the error is reported first and the window never shown).
+int runMainWindow();
 
 // The title the entry point gives the main window.
 inline const char* editorTitle() {

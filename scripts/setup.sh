@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the editor needs to build, run and test on Debian 12, using
+# apt-get for whatever is missing. Safe to run again: it installs nothing
+# when everything is present.
+set -euo pipefail
+packages=(
+    build-essential cmake pkg-config
+    qtbase5-dev qtbase5-dev-tools libqt5svg5 nlohmann-json3-dev
+    clang libclang-rt-14-dev        # sanitizer and fuzzer builds
+    xvfb xdotool                    # the real window under a virtual X server
+    desktop-file-utils              # checking the desktop entry
+)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs the real editor executable on a virtual X server: the window gets its
+# title, and a start that fails reports the error, never shows the window and
+# ends with a non-zero status.
+set -u
+editor="$(realpath "$1")"
+source_dir="$2"
+work="$(mktemp -d)"
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+editor_pid=""
+cleanup() {
+    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+unset QT_QPA_PLATFORM
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Finds a window by its exact name within ~20 s; prints its id.
+wait_for_window() {
+    local name="$1" id
+    for _ in $(seq 200); do
+        id="$(xdotool search --name "^${name}\$" 2>/dev/null | head -n1)"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# 1. A normal start shows the titled main window.
+mkdir -p "$work/run/image" && cp "$source_dir"/image/* "$work/run/image/"
+(cd "$work/run" && exec "$editor" >"$work/run.out" 2>&1) &
+editor_pid=$!
+wait_for_window "Mossfen Config Editor v1.2.0 - by Quillard" >/dev/null ||
+    fail "no window titled 'Mossfen Config Editor v1.2.0 - by Quillard'"
+[ -d "$work/run/CsvDataBase" ] || fail "the cache folder was not created at start"
+kill "$editor_pid"; wait "$editor_pid" 2>/dev/null; editor_pid=""
+
+# 2. A cache entry that cannot be read: the error box, no main window, exit 1.
+mkdir -p "$work/broken/CsvDataBase/types.csv"
+(cd "$work/broken" && exec "$editor" >"$work/broken.out" 2>&1) &
+editor_pid=$!
+box="$(wait_for_window "An error occurred")" || fail "no error box after a failed start"
+xdotool search --name "^Mossfen Config Editor" >/dev/null 2>&1 && fail "the main window was shown"
+xdotool windowfocus --sync "$box" 2>/dev/null
+xdotool key Return 2>/dev/null
+for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not end after the error box was closed"
+wait "$editor_pid"; status=$?; editor_pid=""
+[ "$status" -ne 0 ] || fail "a failed start ended with status 0"
+grep -qx "Uncaught exception:" "$work/broken.out" || fail "no 'Uncaught exception:' line"
+grep -q "types.csv" "$work/broken.out" || fail "the report does not name the cache file"
+echo "executable under X: 2 passed, 0 failed"
