@@ -3,25 +3,15 @@
 #include "jsonFormat.h"
 #include "mossfenError.h"
 
+#include "recordBuilders.h"
+
 #include <QtTest>
 #include <cmath>
 #include <limits>
 
-Q_DECLARE_METATYPE(RecordObject)
+using namespace testRecords;
 
 namespace {
-
-// Bytes of a literal, NUL bytes included.
-template <std::size_t N> QByteArray bytes(const char (&text)[N]) {
-    return QByteArray(text, static_cast<int>(N - 1));
-}
-
-RecordObject object(std::initializer_list<std::pair<const char*, RecordObject>> entries) {
-    RecordObject result = RecordObject::object();
-    for (const auto& entry : entries)
-        result[entry.first] = entry.second;
-    return result;
-}
 
 QByteArray nested(const char* open, const char* close, int depth) {
     QByteArray text;

@@ -2,34 +2,15 @@
 #include "jsonFormat.h"
 #include "mossfenError.h"
 
+#include "recordBuilders.h"
+
 #include <QtTest>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 
-Q_DECLARE_METATYPE(RecordObject)
-
-namespace {
-
-RecordObject object(std::initializer_list<std::pair<const char*, RecordObject>> entries) {
-    RecordObject result = RecordObject::object();
-    for (const auto& entry : entries)
-        result[entry.first] = entry.second;
-    return result;
-}
-
-RecordObject nestedLists(int depth) {
-    RecordObject root = RecordObject::array();
-    RecordObject* current = &root;
-    for (int i = 1; i < depth; ++i) {
-        current->push_back(RecordObject::array());
-        current = &current->back();
-    }
-    return root;
-}
-
-} // namespace
+using namespace testRecords;
 
 class TestJsonWrite : public QObject {
     Q_OBJECT

@@ -22,7 +22,7 @@ QString fieldText(const RecordObject& value) {
 
 QString line(const RecordObject& vehicle) {
     if (!vehicle.is_object()) {
-        throw DataError(QStringLiteral("A vehicle entry is not an object but a %1")
+        throw DataError(QStringLiteral("A vehicle entry is not an object (found: %1)")
                             .arg(QString::fromUtf8(vehicle.type_name())));
     }
     for (const auto& entry : vehicle.items()) {

@@ -1,0 +1,292 @@
+// File access: whole-file reads of regular files only, atomic writes, safe
+// child paths and strict UTF-8 decoding.
+#include "fileIo.h"
+#include "mossfenError.h"
+
+#include "recordBuilders.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
+using namespace testRecords;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+} // namespace
+
+class TestFileIo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void readsRegularFile();
+    void readingMissingFileFails();
+    void readingFolderFails();
+    void readingFifoFailsWithoutBlocking();
+    void readingDeviceFails();
+    void writesNewFile();
+    void overwritesExistingFile();
+    void writeIntoMissingFolderFails();
+    void writeOverFolderFails();
+    void shortWriteKeepsTheOldFile();
+    void childPath_data();
+    void childPath();
+    void unsafeChildPath_data();
+    void unsafeChildPath();
+    void decodeUtf8_data();
+    void decodeUtf8();
+    void decodeInvalidUtf8_data();
+    void decodeInvalidUtf8();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestFileIo::readsRegularFile() {
+    const QString path = m_dir.filePath("data.bin");
+    writeFile(path, bytes("a\0b\r\nc\xFF"));
+    QCOMPARE(fileIo::readAll(path), bytes("a\0b\r\nc\xFF"));
+    writeFile(m_dir.filePath("empty"), QByteArray());
+    QCOMPARE(fileIo::readAll(m_dir.filePath("empty")), QByteArray());
+}
+
+void TestFileIo::readingMissingFileFails() {
+    const QString path = m_dir.filePath("missing.json");
+    try {
+        fileIo::readAll(path);
+        QFAIL("no error");
+    } catch (const FileError& error) {
+        QCOMPARE(error.path(), path);
+        QCOMPARE(error.message(), "Cannot read '" + path + "': No such file or directory");
+    }
+}
+
+void TestFileIo::readingFolderFails() {
+    const QString path = m_dir.filePath("folder.csv");
+    QVERIFY(QDir().mkpath(path));
+    try {
+        fileIo::readAll(path);
+        QFAIL("no error");
+    } catch (const FileError& error) {
+        QCOMPARE(error.message(), "Cannot read '" + path + "': Is a directory");
+    }
+}
+
+void TestFileIo::readingFifoFailsWithoutBlocking() {
+#ifdef Q_OS_UNIX
+    const QString path = m_dir.filePath("pipe.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    try {
+        fileIo::readAll(path);
+        QFAIL("no error");
+    } catch (const FileError& error) {
+        QCOMPARE(error.message(), "Cannot read '" + path + "': Not a regular file");
+    }
+#else
+    QSKIP("FIFOs are a Unix matter");
+#endif
+}
+
+void TestFileIo::readingDeviceFails() {
+#ifdef Q_OS_UNIX
+    try {
+        fileIo::readAll("/dev/zero");
+        QFAIL("no error");
+    } catch (const FileError& error) {
+        QCOMPARE(error.message(), QString("Cannot read '/dev/zero': Not a regular file"));
+    }
+#else
+    QSKIP("device paths are a Unix matter");
+#endif
+}
+
+void TestFileIo::writesNewFile() {
+    const QString path = m_dir.filePath("new.json");
+    fileIo::writeAtomically(path, bytes("{\n    \"a\": 1\n}"));
+    QCOMPARE(contentOf(path), bytes("{\n    \"a\": 1\n}"));
+    fileIo::writeAtomically(m_dir.filePath("zero"), QByteArray());
+    QCOMPARE(contentOf(m_dir.filePath("zero")), QByteArray());
+}
+
+void TestFileIo::overwritesExistingFile() {
+    const QString path = m_dir.filePath("over.json");
+    writeFile(path, QByteArray(1000, 'x'));
+    fileIo::writeAtomically(path, "short");
+    QCOMPARE(contentOf(path), QByteArray("short"));
+}
+
+void TestFileIo::writeIntoMissingFolderFails() {
+    const QString path = m_dir.filePath("no/such/folder/a.json");
+    try {
+        fileIo::writeAtomically(path, "x");
+        QFAIL("no error");
+    } catch (const FileError& error) {
+        QCOMPARE(error.path(), path);
+        QVERIFY2(error.message().startsWith("Cannot write '" + path + "': "),
+                 qPrintable(error.message()));
+        QVERIFY(error.message().size() > QString("Cannot write '" + path + "': ").size());
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestFileIo::writeOverFolderFails() {
+    const QString path = m_dir.filePath("taken.json");
+    QVERIFY(QDir().mkpath(path));
+    QVERIFY_EXCEPTION_THROWN(fileIo::writeAtomically(path, "x"), FileError);
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestFileIo::shortWriteKeepsTheOldFile() {
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString path = dir.filePath("limited.json");
+    writeFile(path, "old content");
+    // Files may not grow beyond 4 KiB while the write runs.
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool failed = false;
+    try {
+        fileIo::writeAtomically(path, QByteArray(1 << 20, 'n'));
+    } catch (const FileError& error) {
+        failed = error.message().startsWith("Cannot write '" + path + "': ");
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(failed);
+    QCOMPARE(contentOf(path), QByteArray("old content"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"limited.json"});
+#else
+    QSKIP("file size limits are a Unix matter");
+#endif
+}
+
+void TestFileIo::childPath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "/tmp/out"
+                           << "AK74.json"
+                           << "/tmp/out/AK74.json";
+    QTest::newRow("folder with slash") << "/tmp/out/"
+                                       << "a.json"
+                                       << "/tmp/out/a.json";
+    QTest::newRow("dots inside") << "/tmp/out"
+                                 << "..a..json"
+                                 << "/tmp/out/..a..json";
+    QTest::newRow("three dots") << "/tmp/out"
+                                << "..."
+                                << "/tmp/out/...";
+    QTest::newRow("hidden") << "/tmp/out"
+                            << ".json"
+                            << "/tmp/out/.json";
+    QTest::newRow("colon later") << "/tmp/out"
+                                 << "ab:c.json"
+                                 << "/tmp/out/ab:c.json";
+    QTest::newRow("spaces and non-ASCII") << "/tmp/out" << QString::fromUtf8(" caf\xC3\xA9 ")
+                                          << QString::fromUtf8("/tmp/out/ caf\xC3\xA9 ");
+}
+
+void TestFileIo::childPath() {
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(fileIo::childPath(folder, name), expected);
+}
+
+void TestFileIo::unsafeChildPath_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("slash") << "a/b.json";
+    QTest::newRow("parent") << "../a.json";
+    QTest::newRow("absolute") << "/etc/passwd";
+    QTest::newRow("backslash") << "a\\b.json";
+    QTest::newRow("UNC") << "\\\\server\\share";
+    QTest::newRow("drive") << "C:x.json";
+    QTest::newRow("drive only") << "c:";
+    QTest::newRow("NUL") << QString("a") + QChar(0) + "b";
+}
+
+void TestFileIo::unsafeChildPath() {
+    QFETCH(QString, name);
+    try {
+        fileIo::childPath("/tmp/out", name);
+        QFAIL("no error");
+    } catch (const UnsafePathError& error) {
+        QCOMPARE(error.message(),
+                 "The name '" + name + "' does not name a file directly inside '/tmp/out'");
+    }
+}
+
+void TestFileIo::decodeUtf8_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("ASCII") << QByteArray("a,b\r\n") << QString("a,b\r\n");
+    QTest::newRow("non-ASCII") << QByteArray("caf\xC3\xA9 \xF0\x9F\x98\x80")
+                               << QString("caf") + QChar(0xE9) + " " + QChar(0xD83D) +
+                                      QChar(0xDE00);
+    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF"
+                                                        "a")
+                                          << QString(QChar(0xFEFF)) + "a";
+    QTest::newRow("two byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << QString(2, QChar(0xFEFF));
+    QTest::newRow("NUL") << bytes("a\0b") << QString("a") + QChar(0) + "b";
+}
+
+void TestFileIo::decodeUtf8() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, expected);
+    QCOMPARE(fileIo::decodeUtf8(input, "x.csv"), expected);
+}
+
+void TestFileIo::decodeInvalidUtf8_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9")
+                             << "types.csv is not valid UTF-8: byte 0xe9 at offset 3";
+    QTest::newRow("encoded surrogate")
+        << QByteArray("\xED\xB0\x80") << "types.csv is not valid UTF-8: byte 0xed at offset 0";
+    QTest::newRow("cut at the end")
+        << QByteArray("ab\xF0\x9F\x98") << "types.csv is not valid UTF-8: byte 0xf0 at offset 2";
+}
+
+void TestFileIo::decodeInvalidUtf8() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    try {
+        fileIo::decodeUtf8(input, "types.csv");
+        QFAIL("no error");
+    } catch (const EncodingError& error) {
+        QCOMPARE(error.message(), message);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestFileIo)
+#include "tst_fileIo.moc"
