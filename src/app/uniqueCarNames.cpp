@@ -1,6 +1,239 @@
 #include "uniqueCarNames.h"
 
+#include "MainPopups.h"
+#include "guard.h"
+#include "nameTable.h"
+#include "rowButton.h"
+#include "ui_form.h"
+#include "visibleRowButtons.h"
+
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QTableWidget>
+
+namespace {
+
+const QString addCarConfigText() {
+    return QStringLiteral("Add Car Config");
+}
+const QString addCategoryText() {
+    return QStringLiteral("Add Category");
+}
+
+QTableWidgetItem* centredItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+// A name column that stretches beside a button column fitted to its contents.
+void setUpNameAndButtonColumns(QTableWidget* table, const QString& nameLabel) {
+    table->setColumnCount(2);
+    table->setHorizontalHeaderLabels({nameLabel, QString()});
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table->resizeColumnsToContents();
+}
+
+// The member list of a car config record.
+RecordObject& membersOf(CarConfigRecord& record) {
+    return record["uniqueCarNames"];
+}
+
+} // namespace
+
 UniqueCarNames::UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesData,
                                RecordStore& uniqueNameData, MainPopups& mainPopups)
     : ui(ui), uniqueCarNamesData(uniqueCarNamesData), uniqueNameData(uniqueNameData),
-      mainPopups(mainPopups) {}
+      mainPopups(mainPopups) {
+    setUpNameAndButtonColumns(ui.carConfigTable, QStringLiteral("Car Config"));
+    ui.carConfigTable->setRowCount(1);
+    connectGuarded(ui.carConfigTable, &QTableWidget::itemClicked, this,
+                   [this] { tableItemClicked(); });
+
+    setUpNameAndButtonColumns(ui.uniqueCarNamesTable, QStringLiteral("Unique Car Names"));
+
+    connectGuarded(ui.uniqueNameTable, &QTableWidget::itemDoubleClicked, this,
+                   [this](QTableWidgetItem* item) { addUniqueCarNameToTable(item); });
+
+    ui.carConfigTable->setItem(0, 0, centredItem(addCarConfigText()));
+    connectGuarded(ui.carConfigTable, &QTableWidget::itemDoubleClicked, this,
+                   [this](QTableWidgetItem* item) { addCarConfigName(item); });
+
+    ui.categoryName->setColumnCount(1);
+    ui.categoryName->setRowCount(1);
+    ui.categoryName->setItem(0, 0, centredItem(addCategoryText()));
+    connectGuarded(ui.categoryName, &QTableWidget::itemDoubleClicked, this,
+                   [this](QTableWidgetItem* item) { addCategoryName(item); });
+
+    connectGuarded(ui.actionExportCarConfig, &QAction::triggered, this,
+                   [this] { exportUniqueCarNamesData(this->uniqueCarNamesData); });
+    connectGuarded(ui.actionImportCarConfig, &QAction::triggered, this,
+                   [this] { importCarConfigJsonFile(); });
+
+    // The delete buttons of the config rows live only while their row is in view.
+    new VisibleRowButtons(ui.carConfigTable, {1},
+                          [this](int row, int) { return carRowButton(row); });
+}
+
+QPushButton* UniqueCarNames::createButton(const QString& iconPath, std::function<void()> onClick) {
+    return rowButton::create(iconPath, std::move(onClick));
+}
+
+CarConfigRecord* UniqueCarNames::selectedRecord() {
+    if (!selectedItem || selectedItem->isEmpty() || *selectedItem == addCarConfigText())
+        return nullptr;
+    return uniqueCarNamesData.find(*selectedItem);
+}
+
+void UniqueCarNames::showCategory(const QString& category) {
+    ui.categoryName->setItem(0, 0, centredItem(category));
+}
+
+QString UniqueCarNames::promptFromCell(const QTableWidgetItem* item, const QString& cellText,
+                                       const QString& label, const QString& emptyNotice) {
+    if (item->row() != 0 || item->column() != 0 || item->text() != cellText)
+        return QString();
+    // Whether OK or Cancel closed the prompt is not looked at: Cancel gives the empty text.
+    const QString text = QInputDialog::getText(nullptr, cellText, label);
+    if (text.isEmpty())
+        mainPopups.showPopup(emptyNotice);
+    return text;
+}
+
+void UniqueCarNames::addCarConfigName(QTableWidgetItem* item) {
+    const QString name =
+        promptFromCell(item, addCarConfigText(), QStringLiteral("Enter Car Config Name:"),
+                       QStringLiteral("Car Config Name cannot be empty"));
+    if (name.isEmpty())
+        return;
+    addUniqueCarName(name);
+}
+
+void UniqueCarNames::addUniqueCarName(const QString& name) {
+    if (uniqueCarNamesData.contains(name)) {
+        mainPopups.showPopup(QStringLiteral("%1 already exists in Unique Car Names").arg(name));
+        return;
+    }
+    CarConfigRecord record = RecordObject::object();
+    record["uniqueName"] = records::toStd(name);
+    record["category"] = "";
+    record["items"] = RecordObject::array();
+    record["uniqueCarNames"] = RecordObject::array();
+    uniqueCarNamesData.insertOrAssign(name, std::move(record));
+    insertCarItemToTable(name);
+}
+
+void UniqueCarNames::fillCarRow(int row, const QString& name) {
+    ui.carConfigTable->setItem(row, 0, new QTableWidgetItem(name));
+    ui.carConfigTable->setItem(row, 1, new QTableWidgetItem(QString()));
+}
+
+QPushButton* UniqueCarNames::carRowButton(int row) {
+    const QTableWidgetItem* item = ui.carConfigTable->item(row, 0);
+    if (row < 1 || !item)
+        return nullptr;
+    const QString name = item->text();
+    return createButton(rowButton::deleteIconPath(), [this, name] { deleteUniqueCarName(name); });
+}
+
+void UniqueCarNames::insertCarItemToTable(const QString& name) {
+    const int row = ui.carConfigTable->rowCount();
+    ui.carConfigTable->insertRow(row);
+    fillCarRow(row, name);
+}
+
+void UniqueCarNames::deleteUniqueCarName(const QString& name) {
+    if (!uniqueCarNamesData.remove(name))
+        return;
+    const int row = nameTable::findRow(ui.carConfigTable, name, 1);
+    if (row >= 1)
+        ui.carConfigTable->removeRow(row);
+    ui.uniqueCarNamesTable->setRowCount(0);
+    const QTableWidgetItem* category = ui.categoryName->item(0, 0);
+    if (!category || category->text() != addCategoryText())
+        showCategory(addCategoryText());
+}
+
+void UniqueCarNames::tableItemClicked() {
+    const QList<QTableWidgetItem*> selected = ui.carConfigTable->selectedItems();
+    if (selected.isEmpty())
+        return;
+    selectedItem = selected.first()->text();
+    if (*selectedItem == addCarConfigText())
+        return;
+    CarConfigRecord* record = selectedRecord();
+    if (!record)
+        return;
+    // Members that are no price items any more leave the record for good.
+    RecordObject& members = membersOf(*record);
+    RecordObject kept = RecordObject::array();
+    for (RecordObject& member : members)
+        if (member.is_string() && uniqueNameData.contains(records::textOf(member)))
+            kept.push_back(std::move(member));
+    members = std::move(kept);
+    const RecordObject* stored = records::member(*record, "category");
+    const QString category = stored ? records::textOf(*stored) : QString();
+    showCategory(category.isEmpty() ? addCategoryText() : category);
+    updateUniqueCarNamesTable(ui.uniqueCarNamesTable, records::textList(&members));
+}
+
+void UniqueCarNames::addCategoryName(QTableWidgetItem* item) {
+    const QString category =
+        promptFromCell(item, addCategoryText(), QStringLiteral("Enter Category Name:"),
+                       QStringLiteral("Category Name cannot be empty"));
+    if (category.isEmpty())
+        return;
+    if (!selectedRecord()) {
+        mainPopups.showPopup(QStringLiteral("Please select or Create a Car Config"));
+        return;
+    }
+    showCategory(category);
+    addCategoryNameToUniqueCarName(category);
+}
+
+void UniqueCarNames::addCategoryNameToUniqueCarName(const QString& category) {
+    CarConfigRecord* record = selectedRecord();
+    if (!record) {
+        mainPopups.showPopup(QStringLiteral("Please select or Create a Car Config"));
+        return;
+    }
+    (*record)["category"] = records::toStd(category);
+    const int row = ui.carConfigTable->currentRow();
+    if (row >= 0)
+        ui.carConfigTable->setItem(row, 1, new QTableWidgetItem(category));
+    ui.categoryName->clearSelection();
+}
+
+void UniqueCarNames::addUniqueCarNameToTable(QTableWidgetItem* item) {
+    const QString name = item->text();
+    CarConfigRecord* record = selectedRecord();
+    if (!record) {
+        mainPopups.showPopup(QStringLiteral("Please select or Create a Car Config"));
+        return;
+    }
+    membersOf(*record).push_back(records::toStd(name));
+    nameTable::appendRow(ui.uniqueCarNamesTable, name, deleteMemberAction());
+}
+
+void UniqueCarNames::deleteUniqueCarNameFromTable(int /*row*/, const QString& name) {
+    CarConfigRecord* record = selectedRecord();
+    if (!record) {
+        mainPopups.showPopup(QStringLiteral("Please select or Create a Car Config"));
+        return;
+    }
+    RecordObject& members = membersOf(*record);
+    if (!records::removeFirstText(&members, name)) {
+        mainPopups.showPopup(QStringLiteral("%1 not found in Unique Car Names").arg(name));
+        return;
+    }
+    updateUniqueCarNamesTable(ui.uniqueCarNamesTable, records::textList(&members));
+}
+
+void UniqueCarNames::updateUniqueCarNamesTable(QTableWidget* table, const QStringList& members) {
+    nameTable::rebuild(table, members, deleteMemberAction());
+}
+
+std::function<void(int, const QString&)> UniqueCarNames::deleteMemberAction() {
+    return [this](int row, const QString& member) { deleteUniqueCarNameFromTable(row, member); };
+}

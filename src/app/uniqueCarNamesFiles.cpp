@@ -1,0 +1,121 @@
+// The car config files: export of the store into a folder, import of a folder.
+#include "uniqueCarNames.h"
+
+#include "MainPopups.h"
+#include "errorReport.h"
+#include "fileIo.h"
+#include "jsonFormat.h"
+#include "mossfenError.h"
+#include "recordFiles.h"
+#include "ui_form.h"
+
+#include <QDir>
+#include <QTableWidget>
+#include <exception>
+
+namespace {
+
+const char* const requiredKeys[] = {"uniqueName", "category", "items", "uniqueCarNames"};
+
+bool holdsRequiredKeys(const RecordObject& value) {
+    if (!value.is_object())
+        return false;
+    for (const char* key : requiredKeys)
+        if (!value.contains(key))
+            return false;
+    return true;
+}
+
+// The config list and the member table need texts: a config file whose name,
+// category or members are of other kinds is refused whole.
+void checkKinds(const RecordObject& config) {
+    if (!config.at("uniqueName").is_string())
+        throw DataError(QStringLiteral("uniqueName is not a text"));
+    if (!config.at("category").is_string())
+        throw DataError(QStringLiteral("category is not a text"));
+    const RecordObject& members = config.at("uniqueCarNames");
+    if (!members.is_array())
+        throw DataError(QStringLiteral("uniqueCarNames is not a list"));
+    for (const RecordObject& member : members)
+        if (!member.is_string())
+            throw DataError(QStringLiteral("uniqueCarNames holds a value that is not a text"));
+}
+
+} // namespace
+
+void UniqueCarNames::exportUniqueCarNamesData(const RecordStore& store) {
+    const QString folder =
+        recordFiles::chooseFolder(QStringLiteral("Select Folder to Export Unique Car Names"));
+    if (folder.isEmpty())
+        return;
+    recordFiles::exportStore(store, folder, false);
+    mainPopups.showPopup(QStringLiteral("Export completed"));
+}
+
+void UniqueCarNames::clearAllTable(QTableWidget* table) {
+    table->setRowCount(0);
+}
+
+void UniqueCarNames::importCarConfigJsonFile() {
+    if (ui.carConfigTable->rowCount() >= 2 && !recordFiles::confirmClear())
+        return;
+    const QString folder =
+        recordFiles::chooseFolder(QStringLiteral("Select Folder to Import Car Config"));
+    if (folder.isEmpty())
+        return;
+
+    ui.carConfigTable->setRowCount(1);
+    clearAllTable(ui.uniqueCarNamesTable);
+    showCategory(QStringLiteral("Add Category"));
+    uniqueCarNamesData.clear();
+    selectedItem.reset();
+
+    QStringList configNames;
+    QStringList lastMembers;
+    QStringList failed;
+    for (const QString& fileName : recordFiles::jsonEntries(folder))
+        importFile(folder, fileName, configNames, lastMembers, failed);
+
+    // The config rows are made in bulk; the member table shows the members of
+    // the last config imported, as each file's rebuild would have left it.
+    const int firstRow = ui.carConfigTable->rowCount();
+    ui.carConfigTable->setRowCount(firstRow + configNames.size());
+    for (int index = 0; index < configNames.size(); ++index)
+        fillCarRow(firstRow + index, configNames.at(index));
+    ui.carConfigTable->doItemsLayout();
+    if (!configNames.isEmpty())
+        updateUniqueCarNamesTable(ui.uniqueCarNamesTable, lastMembers);
+
+    if (!failed.isEmpty())
+        mainPopups.showPopup(
+            QStringLiteral("The following JSON files do not meet the requirements and could not be "
+                           "imported:\n\n") +
+            failed.join(QLatin1Char('\n')));
+}
+
+bool UniqueCarNames::importFile(const QString& folder, const QString& fileName,
+                                QStringList& configNames, QStringList& lastMembers,
+                                QStringList& failed) {
+    QString reason;
+    try {
+        RecordObject config = json::read(fileIo::readAll(QDir(folder).filePath(fileName)));
+        if (!holdsRequiredKeys(config)) {
+            failed.append(fileName);
+            return false;
+        }
+        checkKinds(config);
+        const QString name = records::textOf(config.at("uniqueName"));
+        const QStringList members = records::textList(&config.at("uniqueCarNames"));
+        uniqueCarNamesData.insertOrAssign(name, std::move(config));
+        configNames.append(name);
+        lastMembers = members;
+        return true;
+    } catch (const MossfenError& error) {
+        reason = error.message();
+    } catch (const std::exception& error) {
+        reason = QString::fromUtf8(error.what());
+    }
+    printLine(QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, reason));
+    failed.append(fileName);
+    return false;
+}

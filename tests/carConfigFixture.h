@@ -1,0 +1,145 @@
+#pragma once
+
+// The main window in a fresh working directory, and the user's gestures on
+// the car config tables: clicks, double-clicks, row buttons.
+#include "dialogAnswerer.h"
+#include "mossfenEditor.h"
+#include "recordObject.h"
+#include "testSupport.h"
+#include "ui_form.h"
+#include "uniqueCarNames.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace carConfigFixture {
+
+// A car config record as the editor creates it, with `members`.
+inline RecordObject carConfig(const QString& name, const QString& category,
+                              const QStringList& members) {
+    RecordObject record = RecordObject::object();
+    record["uniqueName"] = name.toStdString();
+    record["category"] = category.toStdString();
+    record["items"] = RecordObject::array();
+    record["uniqueCarNames"] = RecordObject::array();
+    for (const QString& member : members)
+        record["uniqueCarNames"].push_back(member.toStdString());
+    return record;
+}
+
+inline QStringList columnTexts(const QTableWidget* table, int column = 0) {
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* item = table->item(row, column);
+        texts << (item ? item->text() : QStringLiteral("<none>"));
+    }
+    return texts;
+}
+
+inline QStringList memberList(const RecordObject& record) {
+    return records::textList(records::member(record, "uniqueCarNames"));
+}
+
+struct Editor {
+    WorkingDirectory wd;
+    MossfenEditor editor{true};
+    DialogAnswerer answerer;
+
+    Editor() {
+        editor.show();
+        if (!QTest::qWaitForWindowExposed(&editor))
+            qFatal("the main window was not exposed");
+    }
+
+    Ui_MainWindow& ui() { return editor.form(); }
+    QTableWidget* configs() { return ui().carConfigTable; }
+    QTableWidget* members() { return ui().uniqueCarNamesTable; }
+    QTableWidget* category() { return ui().categoryName; }
+    QTableWidget* priceList() { return ui().uniqueNameTable; }
+    RecordStore& store() { return editor.carConfigs(); }
+    UniqueCarNames& controller() { return editor.carConfigController(); }
+
+    // Creates price items the user's way: the type table and "Add all Items".
+    void addPriceItems(const QStringList& names) {
+        QTableWidget* types = ui().xmlTable;
+        types->setRowCount(names.size());
+        for (int row = 0; row < names.size(); ++row)
+            types->setItem(row, 0, new QTableWidgetItem(names[row]));
+        QTest::mouseClick(ui().addAllItems, Qt::LeftButton);
+    }
+
+    static void scrollTo(QTableWidget* table, QTableWidgetItem* item) {
+        table->scrollToItem(item);
+        QCoreApplication::processEvents();
+    }
+
+    // A real click on the item's cell.
+    static void click(QTableWidget* table, QTableWidgetItem* item,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QVERIFY(item);
+        scrollTo(table, item);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers,
+                          table->visualItemRect(item).center());
+    }
+
+    // A real double-click: the click first, then the double-click and its release.
+    static void doubleClick(QTableWidget* table, QTableWidgetItem* item) {
+        QVERIFY(item);
+        click(table, item);
+        const QPoint centre = table->visualItemRect(item).center();
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    }
+
+    void clickConfig(const QString& name) { click(configs(), findItem(configs(), name)); }
+    void doubleClickAddRow() { doubleClick(configs(), configs()->item(0, 0)); }
+    void doubleClickPriceItem(const QString& name) {
+        doubleClick(priceList(), findItem(priceList(), name));
+    }
+    void doubleClickCategory() { doubleClick(category(), category()->item(0, 0)); }
+
+    // Creates a config through the add row and its prompt.
+    void createConfig(const QString& name) {
+        answerer.enterText(name);
+        doubleClickAddRow();
+    }
+
+    static QTableWidgetItem* findItem(QTableWidget* table, const QString& text, int fromRow = 0) {
+        for (int row = fromRow; row < table->rowCount(); ++row)
+            if (table->item(row, 0) && table->item(row, 0)->text() == text)
+                return table->item(row, 0);
+        return nullptr;
+    }
+
+    // The button of a row in view (rows get theirs once the event loop runs).
+    static QAbstractButton* rowButton(QTableWidget* table, int row) {
+        table->scrollTo(table->model()->index(row, 0));
+        QCoreApplication::processEvents();
+        return qobject_cast<QAbstractButton*>(table->cellWidget(row, 1));
+    }
+
+    // A real click on the row button of `row`, scrolled into view first.
+    static void pressRowButton(QTableWidget* table, int row) {
+        QAbstractButton* button = rowButton(table, row);
+        QVERIFY2(button, "the row has no button");
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The table's own row buttons go away later; let that happen.
+        QCoreApplication::processEvents();
+    }
+
+    const RecordObject* record(const QString& name) { return store().find(name); }
+};
+
+// Checks a notice: the notifier's box with the warning icon and OK only.
+inline void checkNotice(const SeenDialog& seen, const QString& text) {
+    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(seen.title, QStringLiteral("Attention"));
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!seen.hasParent);
+}
+
+} // namespace carConfigFixture
