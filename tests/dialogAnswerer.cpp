@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -104,14 +105,17 @@ DialogAnswerer& DialogAnswerer::choose(const QString& path) {
             return;
         }
         const QFileInfo info(path);
-        if (info.isDir()) {
-            chooser->setDirectory(path);
-            chooser->selectFile(path);
-        } else {
-            chooser->setDirectory(info.absolutePath());
-            chooser->selectFile(info.fileName());
-        }
+        chooser->setDirectory(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+        // The file list fills asynchronously: type the whole path as a user
+        // would, so the choice does not depend on it.
+        if (auto* nameEdit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameEdit->setText(info.absoluteFilePath());
+        else
+            chooser->selectFile(info.absoluteFilePath());
         static_cast<QDialog*>(chooser)->accept();
+        if (chooser->isVisible())
+            qWarning("the file chooser refused %s: %s", qPrintable(path),
+                     qPrintable(chooser->selectedFiles().join(QLatin1Char(','))));
         // A chooser that refused the path stays open: do not hang on it.
         if (chooser->isVisible())
             chooser->reject();

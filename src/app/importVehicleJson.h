@@ -2,6 +2,7 @@
 
 #include "recordStore.h"
 
+#include <QByteArray>
 #include <QObject>
 
 class Ui_MainWindow;
@@ -9,7 +10,9 @@ class MainPopups;
 class UniqueNameItems;
 class UniqueCarNames;
 
-// The development import of a garage modification's vehicle list.
+// The development import of a garage modification's vehicle list: writes
+// "vehicles.csv", keeps every vehicle in the converted vehicle store and
+// turns each into a price item record of its own four-key shape.
 class ImportVehicleJson : public QObject {
     Q_OBJECT
 
@@ -18,6 +21,16 @@ public:
                       RecordStore& uniqueCarNamesData, RecordStore& convertedData,
                       MainPopups& mainPopups, UniqueNameItems& uniqueName,
                       UniqueCarNames& uniqueCarNames);
+
+    // The menu action: file chooser, "vehicles.csv", notice, records, list.
+    void import_and_convert_vehicle_json();
+    // Writes "vehicles.csv" and fills the converted vehicle store. When a
+    // vehicle fails, the file still receives the lines written before it.
+    void json_to_csv(const RecordObject& document);
+    // Writes one record per converted vehicle into the price item store.
+    void extract_data_to_unique_name();
+    // Rebuilds the price item list from the whole store.
+    void importPriceItemJsonFiles();
 
 private:
     Ui_MainWindow& ui;

@@ -1,0 +1,283 @@
+#include "importVehicleJson.h"
+#include "priceItemFixture.h"
+
+#include <QTextCodec>
+
+// The development import of a vehicle list, end to end through the real
+// file chooser, and how the price item features treat its records.
+class VehicleImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void cancelledChooserChangesNothing();
+    void importWritesCsvStoreRecordsAndList();
+    void failuresStopWhereTheyHappen_data();
+    void failuresStopWhereTheyHappen();
+    void laterImportRewritesEveryVehicleOfTheRun();
+    void vehicleReplacesPriceItemOfItsName();
+    void localeEncodingReadsAndWrites();
+    void priceItemFeaturesTreatFourKeyRecords();
+};
+
+namespace {
+
+const char* const twoVehicles = R"({
+    "version": 3,
+    "vehicles": [
+        {"itemname": "Hatchback", "buyCost": 1500.0, "sellPrice": 900, "repaintCost": 50,
+         "color": "Red, dark", "attachments": ["Wheel", "Door", "Wheel"]},
+        {"itemname": "Pickup", "buyCost": 2000, "sellPrice": 1200.5,
+         "attachments": []}
+    ]
+})";
+
+const QByteArray twoVehiclesCsv = "itemname,buyCost,sellPrice,repaintCost,color,attachments\r\n"
+                                  "Hatchback,1500.0,900,50,\"Red, dark\","
+                                  "\"['Wheel', 'Door', 'Wheel']\"\r\n"
+                                  "Pickup,2000,1200.5,,,[]\r\n";
+
+const QByteArray header = "itemname,buyCost,sellPrice,repaintCost,color,attachments\r\n";
+
+struct VehicleEditor : PriceItemEditor {
+    DialogAnswerer answerer;
+
+    QString fixture(const QByteArray& content, const QString& name = "vehicles.json") {
+        const QString path = wd.filePath(QStringLiteral("input/") + name);
+        writeFixture(path, content);
+        return path;
+    }
+    void import() { ui().actionImportVehicleJson->trigger(); }
+    QByteArray csv() { return readFixture(wd.filePath("vehicles.csv")); }
+    QStringList vehicleKeys() {
+        QStringList keys;
+        for (const auto& entry : editor.vehicles())
+            keys << entry.first;
+        return keys;
+    }
+};
+
+} // namespace
+
+void VehicleImportTest::cleanup() {
+    QTextCodec::setCodecForLocale(nullptr);
+}
+
+void VehicleImportTest::cancelledChooserChangesNothing() {
+    VehicleEditor fx;
+    fx.createItems({"Rifle"});
+    fx.answerer.cancelChooser();
+    fx.import();
+    QCOMPARE(fx.answerer.seen().size(), 1);
+    const SeenDialog chooser = fx.answerer.last();
+    QCOMPARE(chooser.className, QStringLiteral("QFileDialog"));
+    QCOMPARE(chooser.title, QStringLiteral("Import Vehicle JSON"));
+    QCOMPARE(chooser.nameFilters, QStringList{"JSON Files (*.json)"});
+    QCOMPARE(chooser.fileMode, QStringLiteral("ExistingFile"));
+    QVERIFY(!chooser.hasParent);
+    QVERIFY(!QFile::exists(fx.wd.filePath("vehicles.csv")));
+    QCOMPARE(fx.storeKeys(), QStringList{"Rifle"});
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList{"Rifle"});
+}
+
+void VehicleImportTest::importWritesCsvStoreRecordsAndList() {
+    VehicleEditor fx;
+    fx.createItems({"Rifle"});
+    fx.answerer.choose(fx.fixture(twoVehicles)).press(QMessageBox::Ok);
+    fx.import();
+    QCOMPARE(fx.answerer.messages(),
+             QStringList{"Attention|JSON successfully converted to CSV and saved in "
+                         "self.convertedData."});
+    QCOMPARE(fx.answerer.last().icon, QMessageBox::Warning);
+    QCOMPARE(fx.csv(), twoVehiclesCsv);
+    QCOMPARE(fx.vehicleKeys(), QStringList({"Hatchback", "Pickup"}));
+    QCOMPARE_RECORD(*fx.editor.vehicles().find("Pickup"),
+                    parsed(R"({"itemname": "Pickup", "buyCost": 2000, "sellPrice": 1200.5,
+                               "attachments": []})"));
+    QCOMPARE(fx.storeKeys(), QStringList({"Rifle", "Hatchback", "Pickup"}));
+    QCOMPARE_RECORD(fx.record("Hatchback"),
+                    parsed(R"({"unique_name": "Hatchback", "sellPrice": 900, "buyPrice": 1500.0,
+                               "attachmentUniqueNames": ["Wheel", "Door"]})"));
+    QCOMPARE_RECORD(fx.record("Pickup"),
+                    parsed(R"({"unique_name": "Pickup", "sellPrice": 1200.5, "buyPrice": 2000,
+                               "attachmentUniqueNames": []})"));
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList({"Rifle", "Hatchback", "Pickup"}));
+    QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
+}
+
+void VehicleImportTest::failuresStopWhereTheyHappen_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("csv"); // "-" for: no file written
+    QTest::addColumn<QStringList>("vehicles");
+    QTest::addColumn<bool>("noticeShown");
+    QTest::addColumn<QStringList>("storeKeys"); // after the failure
+    QTest::addColumn<QStringList>("listRows");
+    QTest::addColumn<QString>("reportEnd");
+
+    const QStringList before{"Rifle"};
+    QTest::newRow("not JSON") << QByteArray("{\"vehicles\": [") << QByteArray("-") << QStringList()
+                              << false << before << before
+                              << "JsonSyntaxError: Expecting value: "
+                                 "line 1 column 15 (char 14)";
+    QTest::newRow("no vehicles array")
+        << QByteArray(R"({"cars": []})") << header << QStringList() << false << before << before
+        << "DataError: The vehicle list has no 'vehicles' array";
+    QTest::newRow("element not an object")
+        << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
+                          "attachments": []}, 7]})")
+        << (header + "A,1,2,,,[]\r\n") << QStringList{"A"} << false << before << before
+        << "DataError";
+    QTest::newRow("unknown key")
+        << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
+                          "attachments": []}, {"itemname": "B", "wheels": 4}]})")
+        << (header + "A,1,2,,,[]\r\n") << QStringList{"A"} << false << before << before
+        << "DataError";
+    QTest::newRow("no itemname")
+        << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
+                          "attachments": []}, {"buyCost": 5}]})")
+        << (header + "A,1,2,,,[]\r\n,5,,,,\r\n") << QStringList{"A"} << false << before << before
+        << "DataError: A vehicle has no 'itemname'";
+    QTest::newRow("no sellPrice")
+        << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
+                          "attachments": []}, {"itemname": "B", "buyCost": 5,
+                          "attachments": []}]})")
+        << (header + "A,1,2,,,[]\r\nB,5,,,,[]\r\n") << QStringList({"A", "B"}) << true
+        << QStringList({"Rifle", "A"}) << before << "DataError: The vehicle 'B' has no 'sellPrice'";
+    QTest::newRow("attachments not a list")
+        << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
+                          "attachments": "Wheel"}]})")
+        << (header + "A,1,2,,,Wheel\r\n") << QStringList{"A"} << true << before << before
+        << "DataError: The attachments of the vehicle 'A' are not a list";
+}
+
+void VehicleImportTest::failuresStopWhereTheyHappen() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, vehicles);
+    QFETCH(bool, noticeShown);
+    QFETCH(QStringList, storeKeys);
+    QFETCH(QStringList, listRows);
+    QFETCH(QString, reportEnd);
+    VehicleEditor fx;
+    fx.createItems({"Rifle"});
+    fx.answerer.choose(fx.fixture(input));
+    if (noticeShown)
+        fx.answerer.press(QMessageBox::Ok);
+    fx.answerer.press(QMessageBox::Ok);
+    StdoutCapture output;
+    fx.import();
+    const SeenDialog error = fx.answerer.last();
+    QCOMPARE(error.title, QStringLiteral("An error occurred"));
+    QVERIFY2(error.detailedText.endsWith(reportEnd) || error.detailedText.startsWith(reportEnd),
+             qPrintable(error.detailedText));
+    QCOMPARE(fx.answerer.messages().size(), noticeShown ? 2 : 1);
+    if (csv == "-")
+        QVERIFY(!QFile::exists(fx.wd.filePath("vehicles.csv")));
+    else
+        QCOMPARE(fx.csv(), csv);
+    QCOMPARE(fx.vehicleKeys(), vehicles);
+    QCOMPARE(fx.storeKeys(), storeKeys);
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), listRows);
+    QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
+}
+
+void VehicleImportTest::laterImportRewritesEveryVehicleOfTheRun() {
+    VehicleEditor fx;
+    fx.answerer.choose(fx.fixture(twoVehicles)).press(QMessageBox::Ok);
+    fx.import();
+    // An edit of an imported record is lost at the next import.
+    fx.store().find("Pickup")->operator[]("sellPrice") = 1;
+    const QByteArray second = R"({"vehicles": [
+        {"itemname": "Van", "buyCost": 10, "sellPrice": 5, "attachments": ["Roof"]},
+        {"itemname": "Hatchback", "buyCost": 99, "sellPrice": 98, "attachments": []}]})";
+    fx.answerer.choose(fx.fixture(second, "second.json")).press(QMessageBox::Ok);
+    fx.import();
+    QCOMPARE(fx.csv(), header + "Van,10,5,,,['Roof']\r\nHatchback,99,98,,,[]\r\n");
+    QCOMPARE(fx.vehicleKeys(), QStringList({"Hatchback", "Pickup", "Van"}));
+    QCOMPARE(fx.storeKeys(), QStringList({"Hatchback", "Pickup", "Van"}));
+    QCOMPARE(fx.record("Pickup")["sellPrice"], RecordObject(1200.5));
+    QCOMPARE_RECORD(fx.record("Hatchback"),
+                    parsed(R"({"unique_name": "Hatchback", "sellPrice": 98, "buyPrice": 99,
+                               "attachmentUniqueNames": []})"));
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList({"Hatchback", "Pickup", "Van"}));
+}
+
+void VehicleImportTest::vehicleReplacesPriceItemOfItsName() {
+    VehicleEditor fx;
+    fx.createItems({"Rifle", "Pickup", "Knife"});
+    const QByteArray list = R"({"vehicles": [
+        {"itemname": "Pickup", "buyCost": 1, "sellPrice": 2, "attachments": []},
+        {"itemname": "Pickup", "buyCost": 3, "sellPrice": 4, "attachments": ["Rifle"]}]})";
+    fx.answerer.choose(fx.fixture(list)).press(QMessageBox::Ok);
+    fx.import();
+    QCOMPARE(fx.csv(), header + "Pickup,1,2,,,[]\r\nPickup,3,4,,,['Rifle']\r\n");
+    QCOMPARE(fx.storeKeys(), QStringList({"Rifle", "Pickup", "Knife"}));
+    QCOMPARE_RECORD(fx.record("Pickup"),
+                    parsed(R"({"unique_name": "Pickup", "sellPrice": 4, "buyPrice": 3,
+                               "attachmentUniqueNames": ["Rifle"]})"));
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList({"Rifle", "Pickup", "Knife"}));
+}
+
+void VehicleImportTest::localeEncodingReadsAndWrites() {
+    VehicleEditor fx;
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    // "Coupé" in the platform encoding, not UTF-8.
+    const QByteArray list = "{\"vehicles\": [{\"itemname\": \"Coup\xe9\", \"buyCost\": 1, "
+                            "\"sellPrice\": 2, \"attachments\": []}]}";
+    fx.answerer.choose(fx.fixture(list)).press(QMessageBox::Ok);
+    fx.import();
+    QCOMPARE(fx.csv(), header + "Coup\xe9,1,2,,,[]\r\n");
+    QCOMPARE(fx.storeKeys(), QStringList{QString::fromUtf8("Coup\xc3\xa9")});
+    // A character the encoding cannot hold is refused, not replaced.
+    const QByteArray euro = R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
+                                 "color": "\u20ac", "attachments": []}]})";
+    fx.answerer.choose(fx.fixture(euro, "euro.json")).press(QMessageBox::Ok);
+    fx.import();
+    QVERIFY(fx.answerer.last().detailedText.startsWith("EncodingError"));
+    QCOMPARE(fx.csv(), header + "Coup\xe9,1,2,,,[]\r\n");
+    QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
+}
+
+void VehicleImportTest::priceItemFeaturesTreatFourKeyRecords() {
+    VehicleEditor fx;
+    QVERIFY(fx.exposed());
+    fx.createItems({"Rifle"});
+    fx.answerer.choose(fx.fixture(twoVehicles)).press(QMessageBox::Ok);
+    fx.import();
+    QTableWidget* list = fx.ui().uniqueNameTable;
+    // Shown: a click fills the panel from the record's own keys.
+    clickCell(list, 1);
+    QCOMPARE(fx.ui().buyPrice->text(), QStringLiteral("1500.0"));
+    QCOMPARE(fx.ui().sellPrice->text(), QStringLiteral("900"));
+    QCOMPARE(fx.column0(fx.ui().addAttachment), QStringList({"Wheel", "Door"}));
+    QCOMPARE(fx.column0(fx.ui().addOptional), QStringList());
+    // Attached to: the attachment list exists, the optional list does not.
+    QVERIFY(pressRowButton(list, 0, 1));
+    QVERIFY(pressRowButton(list, 0, 2));
+    QCOMPARE(fx.record("Hatchback")["attachmentUniqueNames"],
+             RecordObject::parse(R"(["Wheel", "Door", "Rifle"])"));
+    QVERIFY(!fx.record("Hatchback").contains("optionalAttachmentUniqueNames"));
+    // Exported with its own keys.
+    const QString folder = fx.wd.filePath("export");
+    QVERIFY(QDir().mkpath(folder));
+    fx.answerer.choose(folder).press(QMessageBox::Ok);
+    fx.ui().actionExportPriceItems->trigger();
+    QCOMPARE(readFixture(folder + "/Pickup.json"),
+             QByteArray("{\n    \"unique_name\": \"Pickup\",\n    \"sellPrice\": 1200.5,\n"
+                        "    \"buyPrice\": 2000,\n    \"attachmentUniqueNames\": []\n}"));
+    // Imported back: named in the final notice, since it lacks the price
+    // item's own keys.
+    QDir exported(folder);
+    for (const QString& name : exported.entryList({"*.json"}))
+        if (name != "Rifle.json" && name != "Pickup.json")
+            QVERIFY(exported.remove(name));
+    fx.answerer.press(QMessageBox::Yes).choose(folder).press(QMessageBox::Ok);
+    fx.ui().actionImportPriceItemJsonFiles->trigger();
+    QCOMPARE(fx.answerer.last().text,
+             QStringLiteral("The following JSON files could not be loaded:\n\nPickup.json"));
+    QCOMPARE(fx.storeKeys(), QStringList{"Rifle"});
+    QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
+}
+
+QTEST_MAIN(VehicleImportTest)
+#include "tst_vehicleImport.moc"
