@@ -1,0 +1,341 @@
+#include "mossfenError.h"
+#include "typesXml.h"
+
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+using Records = QList<QStringList>;
+Q_DECLARE_METATYPE(Records)
+
+namespace {
+
+// A record of 13 fields: the given ones first, the rest empty.
+QStringList record(QStringList fields) {
+    while (fields.size() < typesXml::fieldCount)
+        fields.append(QString());
+    return fields;
+}
+
+Records parsed(const QByteArray& bytes) {
+    Records records;
+    for (const QStringList& fields : typesXml::parseTypes(bytes, QStringLiteral("types.xml")))
+        records.append(fields);
+    return records;
+}
+
+QByteArray types(const QByteArray& body) {
+    return "<types>" + body + "</types>";
+}
+
+// A device that makes up a long text as it is read: `size` bytes of 'a'
+// followed by `ending`. Records the largest read asked for and how much was
+// handed out, so a test can see the reader never asks for all at once.
+class GeneratedText : public QIODevice {
+public:
+    GeneratedText(qint64 size, QByteArray ending) : m_size(size), m_ending(std::move(ending)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 largestRequest = 0;
+    qint64 delivered = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        largestRequest = std::max(largestRequest, maxSize);
+        qint64 count = 0;
+        while (count < maxSize && delivered < m_size + m_ending.size()) {
+            data[count++] = delivered < m_size ? 'a' : m_ending.at(int(delivered - m_size));
+            ++delivered;
+        }
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 m_size;
+    QByteArray m_ending;
+};
+
+enum LinesResult { NotFound, Found, Unreadable };
+
+} // namespace
+
+class TypesXmlTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsTypeFields_data();
+    void readsTypeFields();
+    void honoursDeclaredEncoding();
+    void refusesBrokenDocuments_data();
+    void refusesBrokenDocuments();
+    void firstFiveLines_data();
+    void firstFiveLines();
+    void longLineIsReadInChunks();
+    void longLineFromFile();
+    void opensOnlyRegularFiles_data();
+    void opensOnlyRegularFiles();
+};
+
+void TypesXmlTest::readsTypeFields_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<Records>("expected");
+
+    QTest::newRow("all fields")
+        << types(
+               R"(<type name="AK74"><nominal>10</nominal><lifetime>3600</lifetime><restock>0</restock><min>5</min><quantmin>-1</quantmin><quantmax>-1</quantmax><cost>100</cost><flags count_in_cargo="0" count_in_hoarder="1" count_in_map="1"/><category name="weapons"/><usage name="Military"/><tag name="shelves"/><value name="Tier3"/></type>)")
+        << Records{QStringList{"AK74", "10", "5", "3600", "0", "weapons", "Military", "shelves",
+                               "Tier3", "0,1,1", "-1", "-1", "100"}};
+    QTest::newRow("two usages joined")
+        << types(R"(<type name="x"><usage name="A"/><usage name="B"/></type>)")
+        << Records{record({"x", "", "", "", "", "", "A,B"})};
+    QTest::newRow("child without name skipped")
+        << types(
+               R"(<type name="x"><usage/><tag name="T"/><tag/><category name="C1"/><category name="C2"/><value/></type>)")
+        << Records{record({"x", "", "", "", "", "C1,C2", "", "T"})};
+    QTest::newRow("empty names give empty pieces")
+        << types(
+               R"(<type name=""><usage name=""/><usage name="B"/><flags a="1" b="" c="0"/></type>)")
+        << Records{record({"", "", "", "", "", "", ",B", "", "", "1,,0"})};
+    QTest::newRow("flags at any depth, first only")
+        << types(
+               R"(<type name="x"><extra><deeper><flags b="2" a="1"/></deeper></extra><flags c="3"/></type>)")
+        << Records{record({"x", "", "", "", "", "", "", "", "", "2,1"})};
+    QTest::newRow("flags without attributes")
+        << types(R"(<type name="x"><flags/><flags a="1"/></type>)") << Records{record({"x"})};
+    QTest::newRow("text untrimmed")
+        << types("<type name=\"x\"><nominal> 20 </nominal><cost>\t5\n</cost></type>")
+        << Records{record({"x", " 20 ", "", "", "", "", "", "", "", "", "", "", "\t5\n"})};
+    QTest::newRow("no name attribute")
+        << types("<type><nominal>1</nominal></type>") << Records{record({"", "1"})};
+    QTest::newRow("names are case-sensitive")
+        << types(
+               R"(<type name="x" Name="y"><Nominal>1</Nominal><Usage name="U"/><FLAGS a="1"/></type><Type name="z"/>)")
+        << Records{record({"x"})};
+    QTest::newRow("first single child counts")
+        << types(
+               "<type name=\"x\"><nominal>1</nominal><nominal>2</nominal><min/><min>3</min></type>")
+        << Records{record({"x", "1", ""})};
+    QTest::newRow("text before the first child only")
+        << types("<type name=\"x\"><nominal>a<!--c-->b<sub>in</sub>after</nominal></type>")
+        << Records{record({"x", "ab"})};
+    QTest::newRow("references and CDATA")
+        << types(
+               "<type name=\"a&amp;b\"><nominal>&lt;&#65;&#x42;<![CDATA[<c>,\"]]></nominal></type>")
+        << Records{record({"a&b", "<AB<c>,\""})};
+    QTest::newRow("declared entity")
+        << QByteArray("<!DOCTYPE types [<!ENTITY n \"42\">]>" +
+                      types("<type name=\"&n;\"><min>&n;</min></type>"))
+        << Records{record({"42", "", "42"})};
+    QTest::newRow("line break in a value")
+        << types("<type name=\"x\"><nominal>1\n2</nominal></type>")
+        << Records{record({"x", "1\n2"})};
+    QTest::newRow("no type children") << types("<other name=\"x\"/>") << Records{};
+    QTest::newRow("empty root") << QByteArray("<types/>") << Records{};
+    QTest::newRow("root of any name, others ignored")
+        << QByteArray(
+               R"(<anything><type name="a"/><group><type name="deep"/></group><type name="b"><type name="inner"><nominal>9</nominal><flags z="1"/></type></type></anything>)")
+        << Records{record({"a"}), record({"b", "", "", "", "", "", "", "", "", "1"})};
+    QTest::newRow("namespaced names are not plain")
+        << types(
+               R"(<type name="a" xmlns:p="urn:p"><p:nominal>1</p:nominal><nominal>2</nominal><usage p:name="U"/></type><type xmlns="urn:d" name="b"/>)")
+        << Records{record({"a", "2"})};
+    QTest::newRow("declaration and byte-order mark")
+        << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" +
+                      types("<type name=\"\xC3\xA9t\xC3\xA9\"/>"))
+        << Records{record({QString::fromUtf8("\xC3\xA9t\xC3\xA9")})};
+}
+
+void TypesXmlTest::readsTypeFields() {
+    QFETCH(QByteArray, xml);
+    QFETCH(Records, expected);
+    QCOMPARE(parsed(xml), expected);
+}
+
+void TypesXmlTest::honoursDeclaredEncoding() {
+    const QByteArray latin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><types><type "
+                            "name=\"caf\xE9\"/></types>");
+    QCOMPARE(parsed(latin1), Records{record({QString::fromUtf8("caf\xC3\xA9")})});
+
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><types><type "
+                                        "name=\"\u00FCber\"><nominal>3</nominal></type></types>");
+    QTextCodec* utf16 = QTextCodec::codecForName("UTF-16LE");
+    const QByteArray bytes = utf16->fromUnicode(text);
+    QVERIFY(bytes.startsWith("\xFF\xFE<\0")); // with its byte-order mark
+    QCOMPARE(parsed(bytes), Records{record({QStringLiteral("\u00FCber"), "3"})});
+}
+
+void TypesXmlTest::refusesBrokenDocuments_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("unclosed") << QByteArray("<types>\n<type name=\"x\">") << "line 2";
+    QTest::newRow("empty") << QByteArray() << "line 1";
+    QTest::newRow("extra content") << QByteArray("<types/><more/>") << "Extra content";
+    QTest::newRow("undeclared entity") << types("<type name=\"&x;\"/>") << "not declared";
+    QTest::newRow("entity of an external DTD")
+        << QByteArray("<!DOCTYPE types SYSTEM "
+                      "\"types.dtd\"><types><type><nominal>&u;</nominal></type></types>")
+        << "undefined entity &u;";
+    QTest::newRow("invalid UTF-8")
+        << QByteArray("<types><type name=\"\xFF\"/></types>") << "incorrectly encoded";
+    QTest::newRow("unknown encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"no-such\"?><types/>") << "unsupported";
+
+    // Each level repeats the one below it ten times: 3 * 10^9 characters.
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE types [\n<!ENTITY l0 \"lol\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        laughs += "<!ENTITY l" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += "&l" + QByteArray::number(level - 1) + ";";
+        laughs += "\">\n";
+    }
+    laughs += "]>\n<types><type name=\"&l9;\"/></types>";
+    QTest::newRow("billion laughs") << laughs << "expansion limit";
+
+    // Within the limit per reference, but 4000 characters for each of
+    // 5000 references: 20 million characters from an input of 20 kB.
+    QByteArray repeated =
+        "<!DOCTYPE types [<!ENTITY big \"" + QByteArray(4000, 'x') + "\">]><types><type><nominal>";
+    for (int i = 0; i < 5000; ++i)
+        repeated += "&big;";
+    repeated += "</nominal></type></types>";
+    QTest::newRow("many large references") << repeated << "may expand to more than";
+}
+
+void TypesXmlTest::refusesBrokenDocuments() {
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, reason);
+    try {
+        typesXml::parseTypes(xml, QStringLiteral("/mission/db/types.xml"));
+        QFAIL("no error");
+    } catch (const XmlError& error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("/mission/db/types.xml: line ")),
+                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+        QVERIFY(error.report().startsWith(QStringLiteral("XmlError: ")));
+    }
+}
+
+void TypesXmlTest::firstFiveLines_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("result");
+
+    const QByteArray prefix("<types Prefix=\"types\">");
+    QTest::newRow("first line") << prefix << int(Found);
+    QTest::newRow("fifth line, LF") << QByteArray("1\n2\n3\n4\n" + prefix + "\n6") << int(Found);
+    QTest::newRow("sixth line, LF") << QByteArray("1\n2\n3\n4\n5\n" + prefix) << int(NotFound);
+    QTest::newRow("fifth line, CR LF") << QByteArray("1\r\n2\r\n3\r\n4\r\n" + prefix) << int(Found);
+    QTest::newRow("sixth line, CR LF")
+        << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n" + prefix) << int(NotFound);
+    QTest::newRow("fifth line, lone CR") << QByteArray("1\r2\r3\r4\r" + prefix) << int(Found);
+    QTest::newRow("sixth line, lone CR") << QByteArray("1\r2\r3\r4\r5\r" + prefix) << int(NotFound);
+    QTest::newRow("CR CR LF is two breaks")
+        << QByteArray("1\r\r\n3\r\n4\r\n5\r\n" + prefix) << int(NotFound);
+    QTest::newRow("empty lines count") << QByteArray("\n\n\n\n\n" + prefix) << int(NotFound);
+    QTest::newRow("in a comment") << QByteArray("<!-- Prefix=\"types\" -->") << int(Found);
+    QTest::newRow("case-sensitive") << QByteArray("<types prefix=\"types\">") << int(NotFound);
+    QTest::newRow("not across lines") << QByteArray("Prefix=\"ty\npes\"") << int(NotFound);
+    QTest::newRow("empty file") << QByteArray() << int(NotFound);
+    QTest::newRow("byte-order mark is a character")
+        << QByteArray("\xEF\xBB\xBF" + prefix) << int(Found);
+    QTest::newRow("multi-byte characters")
+        << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" + prefix + "\xC3\xA9") << int(Found);
+    QTest::newRow("invalid byte after the match")
+        << QByteArray(prefix + "\n2\n\xFF\n") << int(Unreadable);
+    QTest::newRow("invalid byte on the sixth line")
+        << QByteArray(prefix + "\n2\n3\n4\n5\n\xFF") << int(Found);
+    QTest::newRow("invalid byte after the fifth CR")
+        << QByteArray("1\r2\r3\r4\r5\r\xFF") << int(NotFound);
+    QTest::newRow("sequence cut by a line break")
+        << QByteArray("\xC3\n" + prefix) << int(Unreadable);
+    QTest::newRow("sequence cut by the end") << QByteArray(prefix + "\xE2\x82") << int(Unreadable);
+    QTest::newRow("overlong form") << QByteArray("\xC0\xAF" + prefix) << int(Unreadable);
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << int(Unreadable);
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE<\0t\0", 6) << int(Unreadable);
+}
+
+void TypesXmlTest::firstFiveLines() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, result);
+    // Chunk sizes that cut lines, breaks, sequences and the text apart.
+    for (qint64 chunkSize :
+         {qint64(1), qint64(2), qint64(3), qint64(5), qint64(7), typesXml::defaultChunkSize}) {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            const bool found = typesXml::firstLinesContain(buffer, "Prefix=\"types\"", 5,
+                                                           QStringLiteral("x.xml"), chunkSize);
+            QVERIFY2(result != Unreadable, qPrintable(QString::number(chunkSize)));
+            QCOMPARE(found, result == Found);
+        } catch (const EncodingError& error) {
+            QVERIFY2(result == Unreadable, qPrintable(error.message()));
+            QVERIFY(error.message().startsWith(QStringLiteral("x.xml is not valid UTF-8")));
+        }
+    }
+}
+
+void TypesXmlTest::longLineIsReadInChunks() {
+    // 4 MB without a line break, the text at its very end: the reader takes
+    // it one chunk at a time from a device that never holds it whole.
+    const qint64 size = 4 * 1024 * 1024;
+    GeneratedText device(size, "Prefix=\"types\"");
+    QVERIFY(typesXml::firstLinesContain(device, "Prefix=\"types\"", 5, QStringLiteral("long")));
+    QCOMPARE(device.delivered, size + 14);
+    QVERIFY(device.largestRequest <= typesXml::defaultChunkSize);
+
+    GeneratedText invalidAtEnd(size, "\xFF");
+    QVERIFY_EXCEPTION_THROWN(
+        typesXml::firstLinesContain(invalidAtEnd, "Prefix=\"types\"", 5, QStringLiteral("long")),
+        EncodingError);
+}
+
+void TypesXmlTest::longLineFromFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3 * 1024 * 1024 + 17, 'x'));
+    file.write("<types Prefix=\"types\"/>");
+    file.close();
+    QVERIFY(typesXml::hasTypesPrefix(path));
+}
+
+void TypesXmlTest::opensOnlyRegularFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "fifo"
+                          << "Not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+    QTest::newRow("missing") << "missing"
+                             << "No such file";
+    QTest::newRow("device") << "device"
+                            << "Not a regular file";
+}
+
+void TypesXmlTest::opensOnlyRegularFiles() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("x.xml"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("x.xml")));
+    else if (kind == QLatin1String("device"))
+        path = QStringLiteral("/dev/zero");
+    try {
+        typesXml::hasTypesPrefix(path);
+        QFAIL("no error");
+    } catch (const FileError& error) {
+        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TypesXmlTest)
+#include "tst_typesXml.moc"
