@@ -72,8 +72,8 @@ UniqueCarNames::UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesDat
                    [this] { importCarConfigJsonFile(); });
 
     // The delete buttons of the config rows live only while their row is in view.
-    new VisibleRowButtons(ui.carConfigTable, {1},
-                          [this](int row, int) { return carRowButton(row); });
+    new VisibleRowButtons(
+        ui.carConfigTable, {1}, [this](int row, int) { return carRowButton(row); }, this);
 }
 
 QPushButton* UniqueCarNames::createButton(const QString& iconPath, std::function<void()> onClick) {

@@ -1,0 +1,755 @@
+// The car config files: export into a chosen folder with the overwrite question, import of a
+// folder with its replace question, the failed-file notice and the standard-output lines.
+#include "carConfigFixture.h"
+
+#include "fileIo.h"
+#include "jsonFormat.h"
+#include "mossfenError.h"
+
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace carConfigFixture;
+
+namespace {
+
+const QString exportCaption = QStringLiteral("Select Folder to Export Unique Car Names");
+const QString importCaption = QStringLiteral("Select Folder to Import Car Config");
+const QString failedHeading = QStringLiteral(
+    "The following JSON files do not meet the requirements and could not be imported:\n\n");
+
+// The folder's ".json" entries in the order the file system lists them.
+QStringList listingOrder(const QString& folder) {
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().endsWith(QLatin1String(".json")))
+            names << it.fileName();
+    }
+    return names;
+}
+
+QStringList entries(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                               QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+QStringList storeKeys(const RecordStore& store) {
+    QStringList keys;
+    for (const auto& [key, record] : store)
+        keys << key;
+    return keys;
+}
+
+QByteArray configFile(const QString& name, const QString& category, const QStringList& members) {
+    return json::write(carConfig(name, category, members));
+}
+
+// What the file and JSON readers say about a file that cannot be imported.
+QString readerError(const QString& path) {
+    try {
+        json::read(fileIo::readAll(path));
+    } catch (const MossfenError& error) {
+        return error.message();
+    }
+    return QString();
+}
+
+void checkChooser(const SeenDialog& seen, const QString& caption) {
+    QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
+    QCOMPARE(seen.title, caption);
+    QCOMPARE(seen.fileMode, QStringLiteral("DirectoryOnly"));
+    QVERIFY(!seen.hasParent);
+}
+
+void checkQuestion(const SeenDialog& seen, const QString& text) {
+    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(seen.title, QStringLiteral("Confirmation"));
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, QMessageBox::Question);
+    QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(seen.defaultButton, QMessageBox::No);
+    QVERIFY(!seen.hasParent);
+}
+
+void checkErrorBox(const SeenDialog& seen) {
+    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(seen.title, QStringLiteral("An error occurred"));
+    QCOMPARE(seen.text, QStringLiteral("An unexpected error occurred. See details below:"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+}
+
+QString overwriteText(const QString& name) {
+    return QStringLiteral("The %1 file already exists. Would you like to overwrite it?").arg(name);
+}
+
+// The main window with a folder to export into or import from.
+struct FilesEditor : Editor {
+    QTemporaryDir scratch;
+    QString folder = scratch.filePath(QStringLiteral("configs"));
+
+    FilesEditor() { QDir().mkpath(folder); }
+    QString file(const QString& name) const { return QDir(folder).filePath(name); }
+
+    // Exports into `target`, answering the closing box (the notice or the error box) with OK.
+    void exportTo(const QString& target) {
+        answerer.choose(target).press(QMessageBox::Ok);
+        ui().actionExportCarConfig->trigger();
+    }
+    void importFrom(const QString& source) {
+        answerer.choose(source);
+        ui().actionImportCarConfig->trigger();
+    }
+    // Configs made the user's way, with their members double-clicked in.
+    void createWithMembers(const QString& name, const QStringList& members) {
+        createConfig(name);
+        clickConfig(name);
+        for (const QString& member : members)
+            doubleClickPriceItem(member);
+    }
+};
+
+// Keeps files of this process below `limit` bytes while it lives: a write
+// past it is cut short (the signal that would end the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestCarConfigFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cancelledExportWritesNothing();
+    void exportOfEmptyStore();
+    void nineLineFile_data();
+    void nineLineFile();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void secondExportAsksForEveryFileAndWritesSameBytes();
+    void folderUnderTargetNameEndsExport();
+    void unsafeNameIsNeverWritten_data();
+    void unsafeNameIsNeverWritten();
+    void unsafeImportedNameIsNeverWritten();
+    void shortWriteKeepsEarlierFile_data();
+    void shortWriteKeepsEarlierFile();
+
+    void importWithAddRowOnlyAsksNothing();
+    void importAnsweredNoChangesNothing_data();
+    void importAnsweredNoChangesNothing();
+    void importReplacesEverythingInListingOrder();
+    void unusableFileIsListed_data();
+    void unusableFileIsListed();
+    void failedFilesListedInProcessingOrder();
+    void emptyFolderGivesNoNotice();
+    void fileNameDiffersFromConfigName();
+    void twoFilesOfOneConfig();
+    void importedMembersAreNotSelected();
+    void unlistableFolderAfterReset();
+    void roundTrip();
+    void manyImportedRowsGetButtonsInView();
+};
+
+void TestCarConfigFiles::cancelledExportWritesNothing() {
+    FilesEditor e;
+    e.createConfig(QStringLiteral("Alpha"));
+    e.answerer.clearSeen();
+    e.answerer.cancelChooser();
+    e.ui().actionExportCarConfig->trigger();
+    QCOMPARE(e.answerer.seen().size(), 1);
+    checkChooser(e.answerer.seen().at(0), exportCaption);
+    QVERIFY(entries(e.folder).isEmpty());
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::exportOfEmptyStore() {
+    FilesEditor e;
+    e.exportTo(e.folder);
+    QCOMPARE(e.answerer.seen().size(), 2);
+    checkChooser(e.answerer.seen().at(0), exportCaption);
+    checkNotice(e.answerer.seen().at(1), QStringLiteral("Export completed"));
+    QVERIFY(entries(e.folder).isEmpty());
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::nineLineFile_data() {
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("no category") << QString()
+                                 << QByteArray("{\n"
+                                               "    \"uniqueName\": \"Alpha\",\n"
+                                               "    \"category\": \"\",\n"
+                                               "    \"items\": [],\n"
+                                               "    \"uniqueCarNames\": [\n"
+                                               "        \"P\",\n"
+                                               "        \"Qü\"\n"
+                                               "    ]\n"
+                                               "}");
+    QTest::newRow("category") << QStringLiteral("Sports \"GT\"")
+                              << QByteArray("{\n"
+                                            "    \"uniqueName\": \"Alpha\",\n"
+                                            "    \"category\": \"Sports \\\"GT\\\"\",\n"
+                                            "    \"items\": [],\n"
+                                            "    \"uniqueCarNames\": [\n"
+                                            "        \"P\",\n"
+                                            "        \"Qü\"\n"
+                                            "    ]\n"
+                                            "}");
+}
+
+void TestCarConfigFiles::nineLineFile() {
+    QFETCH(QString, category);
+    QFETCH(QByteArray, expected);
+    FilesEditor e;
+    e.addPriceItems({"P", QStringLiteral("Qü")});
+    e.createWithMembers(QStringLiteral("Alpha"), {"P", QStringLiteral("Qü")});
+    if (!category.isEmpty()) {
+        e.answerer.enterText(category);
+        e.doubleClickCategory();
+    }
+    e.exportTo(e.folder);
+    checkNotice(e.answerer.last(), QStringLiteral("Export completed"));
+    QCOMPARE(entries(e.folder), QStringList({"Alpha.json"}));
+    QCOMPARE(readFixture(e.file("Alpha.json")), expected);
+    QCOMPARE(expected.count('\n'), 8);
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::overwriteQuestion_data() {
+    QTest::addColumn<int>("answer"); // a button, or 0 for Escape
+    QTest::addColumn<bool>("overwritten");
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("No") << int(QMessageBox::No) << false;
+    QTest::newRow("Escape") << 0 << false;
+}
+
+void TestCarConfigFiles::overwriteQuestion() {
+    QFETCH(int, answer);
+    QFETCH(bool, overwritten);
+    FilesEditor e;
+    e.createConfig(QStringLiteral("Alpha"));
+    e.createConfig(QStringLiteral("Beta"));
+    const QByteArray old("old bytes");
+    writeFixture(e.file("Alpha.json"), old);
+
+    e.answerer.clearSeen();
+    e.answerer.choose(e.folder);
+    if (answer)
+        e.answerer.press(QMessageBox::StandardButton(answer));
+    else
+        e.answerer.pressEscape();
+    e.answerer.press(QMessageBox::Ok);
+    e.ui().actionExportCarConfig->trigger();
+
+    QCOMPARE(e.answerer.seen().size(), 3);
+    checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
+    checkNotice(e.answerer.seen().at(2), QStringLiteral("Export completed"));
+    QCOMPARE(readFixture(e.file("Alpha.json")),
+             overwritten ? configFile("Alpha", QString(), {}) : old);
+    QCOMPARE(readFixture(e.file("Beta.json")), configFile("Beta", QString(), {}));
+    QCOMPARE(entries(e.folder), QStringList({"Alpha.json", "Beta.json"}));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::secondExportAsksForEveryFileAndWritesSameBytes() {
+    FilesEditor e;
+    e.addPriceItems({"P"});
+    e.createWithMembers(QStringLiteral("Alpha"), {"P", "P"});
+    e.createConfig(QStringLiteral("Beta"));
+    e.exportTo(e.folder);
+    const QByteArray alpha = readFixture(e.file("Alpha.json"));
+    const QByteArray beta = readFixture(e.file("Beta.json"));
+    QVERIFY(!alpha.isEmpty());
+
+    e.answerer.clearSeen();
+    e.answerer.choose(e.folder)
+        .press(QMessageBox::Yes)
+        .press(QMessageBox::Yes)
+        .press(QMessageBox::Ok);
+    e.ui().actionExportCarConfig->trigger();
+    QCOMPARE(e.answerer.seen().size(), 4);
+    checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
+    checkQuestion(e.answerer.seen().at(2), overwriteText(QStringLiteral("Beta")));
+    checkNotice(e.answerer.seen().at(3), QStringLiteral("Export completed"));
+    QCOMPARE(readFixture(e.file("Alpha.json")), alpha);
+    QCOMPARE(readFixture(e.file("Beta.json")), beta);
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::folderUnderTargetNameEndsExport() {
+    FilesEditor e;
+    for (const char* name : {"Beta", "Alpha", "Gamma"})
+        e.createConfig(QString::fromLatin1(name));
+    QDir(e.folder).mkdir(QStringLiteral("Alpha.json"));
+
+    e.answerer.clearSeen();
+    e.answerer.choose(e.folder).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    e.ui().actionExportCarConfig->trigger();
+    QCOMPARE(e.answerer.seen().size(), 3);
+    checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
+    checkErrorBox(e.answerer.seen().at(2));
+    QVERIFY(QFileInfo(e.file("Alpha.json")).isDir());
+    QCOMPARE(readFixture(e.file("Beta.json")), configFile("Beta", QString(), {}));
+    QVERIFY(!QFileInfo::exists(e.file("Gamma.json")));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::unsafeNameIsNeverWritten_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("slash") << QStringLiteral("sub/escape");
+    QTest::newRow("parent folder") << QStringLiteral("../escape");
+    QTest::newRow("backslash") << QStringLiteral("sub\\escape");
+    QTest::newRow("absolute") << QStringLiteral("<elsewhere>/escape");
+    QTest::newRow("drive") << QStringLiteral("C:escape");
+    QTest::newRow("NUL character") << QStringLiteral("escape") + QChar(0) + QStringLiteral("x");
+}
+
+void TestCarConfigFiles::unsafeNameIsNeverWritten() {
+    QFETCH(QString, name);
+    FilesEditor e;
+    QTemporaryDir elsewhere;
+    name.replace(QStringLiteral("<elsewhere>"), elsewhere.path());
+    QDir(e.folder).mkdir(QStringLiteral("sub"));
+    e.createConfig(QStringLiteral("Before"));
+    e.createConfig(name);
+    e.createConfig(QStringLiteral("After"));
+    QVERIFY(e.record(name));
+    const QStringList scratchBefore = entries(e.scratch.path());
+
+    e.answerer.clearSeen();
+    e.answerer.choose(e.folder).press(QMessageBox::Ok);
+    e.ui().actionExportCarConfig->trigger();
+    QCOMPARE(e.answerer.seen().size(), 2);
+    checkErrorBox(e.answerer.seen().at(1));
+    QCOMPARE(entries(e.folder), QStringList({"Before.json", "sub"}));
+    QVERIFY(entries(e.file("sub")).isEmpty());
+    QCOMPARE(entries(e.scratch.path()), scratchBefore);
+    QVERIFY(entries(elsewhere.path()).isEmpty());
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::unsafeImportedNameIsNeverWritten() {
+    FilesEditor e;
+    writeFixture(e.file("evil.json"), configFile("../evil", QString(), {}));
+    e.importFrom(e.folder);
+    QVERIFY(e.record("../evil"));
+    const QString target = e.scratch.filePath(QStringLiteral("out"));
+    QDir().mkpath(target);
+
+    e.answerer.clearSeen();
+    e.exportTo(target);
+    QCOMPARE(e.answerer.seen().size(), 2);
+    checkErrorBox(e.answerer.seen().at(1));
+    QVERIFY(entries(target).isEmpty());
+    QCOMPARE(entries(e.scratch.path()), QStringList({"configs", "out"}));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::shortWriteKeepsEarlierFile_data() {
+    QTest::addColumn<int>("members");
+    QTest::newRow("small file") << 20;
+    QTest::newRow("file beyond one write buffer") << 4000;
+}
+
+void TestCarConfigFiles::shortWriteKeepsEarlierFile() {
+    QFETCH(int, members);
+    FilesEditor e;
+    e.createConfig(QStringLiteral("Alpha"));
+    RecordObject& record = *e.store().find("Alpha");
+    for (int index = 0; index < members; ++index)
+        record["uniqueCarNames"].push_back("member " + std::to_string(index));
+    const QByteArray old("{\"uniqueName\": \"Alpha\"}");
+    writeFixture(e.file("Alpha.json"), old);
+    const qint64 limit = old.size() + 64;
+    QVERIFY(json::write(record).size() > limit);
+
+    e.answerer.clearSeen();
+    e.answerer.choose(e.folder).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    {
+        FileSizeLimit cut(static_cast<rlim_t>(limit));
+        e.ui().actionExportCarConfig->trigger();
+    }
+    QCOMPARE(e.answerer.seen().size(), 3);
+    checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
+    checkErrorBox(e.answerer.seen().at(2));
+    QCOMPARE(readFixture(e.file("Alpha.json")), old);
+    QCOMPARE(entries(e.folder), QStringList({"Alpha.json"}));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::importWithAddRowOnlyAsksNothing() {
+    FilesEditor e;
+    writeFixture(e.file("a.json"), configFile("Alpha", QString(), {}));
+    e.importFrom(e.folder);
+    QCOMPARE(e.answerer.seen().size(), 1);
+    checkChooser(e.answerer.seen().at(0), importCaption);
+    QCOMPARE(storeKeys(e.store()), QStringList({"Alpha"}));
+
+    // Now the list has a config row: the question comes first.
+    e.answerer.clearSeen();
+    e.answerer.press(QMessageBox::Yes);
+    e.importFrom(e.folder);
+    QCOMPARE(e.answerer.seen().size(), 2);
+    checkQuestion(
+        e.answerer.seen().at(0),
+        QStringLiteral("Would you like to delete all existing data and import the JSON files?"));
+    checkChooser(e.answerer.seen().at(1), importCaption);
+    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Alpha"}));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::importAnsweredNoChangesNothing_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("No") << QStringLiteral("No");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("Yes, then Cancel") << QStringLiteral("Cancel");
+}
+
+void TestCarConfigFiles::importAnsweredNoChangesNothing() {
+    QFETCH(QString, answer);
+    FilesEditor e;
+    e.addPriceItems({"P"});
+    e.createWithMembers(QStringLiteral("Alpha"), {"P"});
+    e.answerer.enterText(QStringLiteral("Sports"));
+    e.doubleClickCategory();
+    writeFixture(e.file("b.json"), configFile("Beta", QString(), {}));
+
+    e.answerer.clearSeen();
+    if (answer == QLatin1String("No"))
+        e.answerer.press(QMessageBox::No);
+    else if (answer == QLatin1String("Escape"))
+        e.answerer.pressEscape();
+    else
+        e.answerer.press(QMessageBox::Yes).cancelChooser();
+    e.ui().actionImportCarConfig->trigger();
+
+    QCOMPARE(e.answerer.seen().size(), answer == QLatin1String("Cancel") ? 2 : 1);
+    QCOMPARE(storeKeys(e.store()), QStringList({"Alpha"}));
+    QVERIFY(records::sameValue(*e.record("Alpha"), carConfig("Alpha", "Sports", {"P"})));
+    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Alpha"}));
+    QCOMPARE(columnTexts(e.members()), QStringList({"P"}));
+    QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Sports"));
+    QCOMPARE(e.controller().selection().value_or(QString()), QStringLiteral("Alpha"));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::importReplacesEverythingInListingOrder() {
+    FilesEditor e;
+    e.addPriceItems({"P"});
+    e.createWithMembers(QStringLiteral("Old"), {"P"});
+    e.answerer.enterText(QStringLiteral("Sports"));
+    e.doubleClickCategory();
+    for (const char* name : {"delta", "alpha", "charlie", "bravo", "echo"})
+        writeFixture(e.file(QString::fromLatin1(name) + ".json"),
+                     configFile(QString::fromLatin1(name).toUpper(), QString(),
+                                {QString::fromLatin1(name) + "-1", QString::fromLatin1(name)}));
+    writeFixture(e.file("ignored.JSON"), configFile("Ignored", QString(), {}));
+    const QStringList order = listingOrder(e.folder);
+    QStringList expectedNames;
+    for (const QString& fileName : order)
+        expectedNames << fileName.chopped(5).toUpper();
+
+    StdoutCapture out;
+    e.answerer.clearSeen();
+    e.answerer.press(QMessageBox::Yes);
+    e.importFrom(e.folder);
+    QCOMPARE(e.answerer.seen().size(), 2);
+    QVERIFY(out.lines().isEmpty());
+    QCOMPARE(storeKeys(e.store()), expectedNames);
+    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config"}) + expectedNames);
+    for (int row = 1; row < e.configs()->rowCount(); ++row)
+        QCOMPARE(e.configs()->item(row, 1)->text(), QString());
+    const QString last = order.last().chopped(5);
+    QCOMPARE(columnTexts(e.members()), QStringList({last + "-1", last}));
+    QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
+    QCOMPARE(e.category()->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
+    QVERIFY(!e.controller().selection().has_value());
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::unusableFileIsListed_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("reason"); // empty: no standard-output line; "*": the readers' error
+
+    const auto without = [](const char* key) {
+        RecordObject record = carConfig("Bad", QString(), {});
+        record.erase(key);
+        return json::write(record);
+    };
+    const auto with = [](const char* key, const RecordObject& value) {
+        RecordObject record = carConfig("Bad", QString(), {});
+        record[key] = value;
+        return json::write(record);
+    };
+    QTest::newRow("without items") << without("items") << false << QString();
+    QTest::newRow("without uniqueName") << without("uniqueName") << false << QString();
+    QTest::newRow("without category") << without("category") << false << QString();
+    QTest::newRow("without uniqueCarNames") << without("uniqueCarNames") << false << QString();
+    QTest::newRow("list at the top") << QByteArray("[1, 2]") << false << QString();
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + configFile("Bad", "", {}) << false << QStringLiteral("*");
+    QTest::newRow("invalid JSON") << QByteArray("{\"uniqueName\": ") << false
+                                  << QStringLiteral("*");
+    QTest::newRow("invalid UTF-8")
+        << QByteArray("{\"uniqueName\": \"\xC3\x28\"}") << false << QStringLiteral("*");
+    QTest::newRow("folder") << QByteArray() << true << QStringLiteral("*");
+    QTest::newRow("uniqueName not text")
+        << with("uniqueName", 5) << false << QStringLiteral("uniqueName is not a text");
+    QTest::newRow("category not text")
+        << with("category", nullptr) << false << QStringLiteral("category is not a text");
+    QTest::newRow("uniqueCarNames not a list")
+        << with("uniqueCarNames", "P") << false << QStringLiteral("uniqueCarNames is not a list");
+    QTest::newRow("member not text")
+        << with("uniqueCarNames", RecordObject::array({"P", 1})) << false
+        << QStringLiteral("uniqueCarNames holds a value that is not a text");
+}
+
+void TestCarConfigFiles::unusableFileIsListed() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, folder);
+    QFETCH(QString, reason);
+    FilesEditor e;
+    e.createConfig(QStringLiteral("Old"));
+    writeFixture(e.file("good.json"), configFile("Good", QString(), {"P"}));
+    if (folder)
+        QDir(e.folder).mkdir(QStringLiteral("bad.json"));
+    else
+        writeFixture(e.file("bad.json"), bytes);
+    if (reason == QLatin1String("*"))
+        reason = readerError(e.file("bad.json"));
+
+    StdoutCapture out;
+    e.answerer.clearSeen();
+    e.answerer.press(QMessageBox::Yes).choose(e.folder).press(QMessageBox::Ok);
+    e.ui().actionImportCarConfig->trigger();
+    QCOMPARE(e.answerer.seen().size(), 3);
+    checkNotice(e.answerer.seen().at(2), failedHeading + QStringLiteral("bad.json"));
+    QCOMPARE(storeKeys(e.store()), QStringList({"Good"}));
+    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Good"}));
+    QCOMPARE(columnTexts(e.members()), QStringList({"P"}));
+    const QStringList expectedLines =
+        reason.isEmpty()
+            ? QStringList()
+            : QStringList({QStringLiteral("Error loading the JSON file bad.json: ") + reason});
+    QVERIFY(reason.isEmpty() || !reason.endsWith(QLatin1String(": ")));
+    QCOMPARE(out.lines(), expectedLines);
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::failedFilesListedInProcessingOrder() {
+    FilesEditor e;
+    for (const char* name : {"b1", "b2", "b3"})
+        writeFixture(e.file(QString::fromLatin1(name) + ".json"), "{}");
+    writeFixture(e.file("g1.json"), configFile("G1", QString(), {}));
+    writeFixture(e.file("g2.json"), configFile("G2", QString(), {}));
+    QStringList failed = listingOrder(e.folder);
+    failed.removeAll(QStringLiteral("g1.json"));
+    failed.removeAll(QStringLiteral("g2.json"));
+
+    e.answerer.choose(e.folder).press(QMessageBox::Ok);
+    e.ui().actionImportCarConfig->trigger();
+    checkNotice(e.answerer.last(), failedHeading + failed.join(QLatin1Char('\n')));
+    QCOMPARE(e.store().size(), 2);
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::emptyFolderGivesNoNotice() {
+    FilesEditor e;
+    e.createConfig(QStringLiteral("Old"));
+    writeFixture(e.file("upper.JSON"), "not even JSON");
+    e.answerer.clearSeen();
+    e.answerer.press(QMessageBox::Yes);
+    e.importFrom(e.folder);
+    QCOMPARE(e.answerer.seen().size(), 2);
+    QVERIFY(e.store().isEmpty());
+    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config"}));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::fileNameDiffersFromConfigName() {
+    FilesEditor e;
+    writeFixture(e.file("some file.json"), configFile("Alpha", "Sports", {}));
+    e.importFrom(e.folder);
+    QCOMPARE(storeKeys(e.store()), QStringList({"Alpha"}));
+    const QString target = e.scratch.filePath(QStringLiteral("out"));
+    QDir().mkpath(target);
+    e.exportTo(target);
+    QCOMPARE(entries(target), QStringList({"Alpha.json"}));
+    QCOMPARE(readFixture(QDir(target).filePath("Alpha.json")), configFile("Alpha", "Sports", {}));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::twoFilesOfOneConfig() {
+    FilesEditor e;
+    writeFixture(e.file("one.json"), configFile("Twin", "first", {}));
+    writeFixture(e.file("mid.json"), configFile("Mid", QString(), {}));
+    writeFixture(e.file("two.json"), configFile("Twin", "second", {}));
+    const QStringList order = listingOrder(e.folder);
+    const QString later =
+        order.indexOf("one.json") > order.indexOf("two.json") ? "first" : "second";
+    const QStringList expectedKeys =
+        order.indexOf("mid.json") < qMin(order.indexOf("one.json"), order.indexOf("two.json"))
+            ? QStringList({"Mid", "Twin"})
+            : QStringList({"Twin", "Mid"});
+    QStringList expectedRows{"Add Car Config"};
+    for (const QString& fileName : order)
+        expectedRows << (fileName == QLatin1String("mid.json") ? "Mid" : "Twin");
+
+    e.importFrom(e.folder);
+    QCOMPARE(storeKeys(e.store()), expectedKeys);
+    QCOMPARE(records::textOf(*records::member(*e.record("Twin"), "category")), later);
+    QCOMPARE(columnTexts(e.configs()), expectedRows);
+
+    // The lower Twin row's button removes the record and the upper Twin row.
+    const int lower = expectedRows.lastIndexOf("Twin");
+    Editor::pressRowButton(e.configs(), lower);
+    QVERIFY(!e.record("Twin"));
+    QStringList remaining = expectedRows;
+    remaining.removeAt(expectedRows.indexOf("Twin"));
+    QCOMPARE(columnTexts(e.configs()), remaining);
+
+    // The remaining Twin row's button does nothing.
+    Editor::pressRowButton(e.configs(), remaining.indexOf("Twin"));
+    QCOMPARE(columnTexts(e.configs()), remaining);
+    QCOMPARE(storeKeys(e.store()), QStringList({"Mid"}));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::importedMembersAreNotSelected() {
+    FilesEditor e;
+    e.addPriceItems({"P", "Q"});
+    writeFixture(e.file("a.json"), configFile("Alpha", "Sports", {"P", "gone", "Q", "P"}));
+    e.importFrom(e.folder);
+    QCOMPARE(columnTexts(e.members()), QStringList({"P", "gone", "Q", "P"}));
+
+    e.answerer.press(QMessageBox::Ok);
+    Editor::pressRowButton(e.members(), 0);
+    checkNotice(e.answerer.last(), QStringLiteral("Please select or Create a Car Config"));
+    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"P", "gone", "Q", "P"}));
+
+    e.clickConfig(QStringLiteral("Alpha"));
+    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"P", "Q", "P"}));
+    QCOMPARE(columnTexts(e.members()), QStringList({"P", "Q", "P"}));
+    QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Sports"));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::unlistableFolderAfterReset() {
+    FilesEditor e;
+    e.createConfig(QStringLiteral("Old"));
+    const QString doomed = e.scratch.filePath(QStringLiteral("doomed"));
+    QDir().mkpath(doomed);
+    // The folder is chosen, then goes away before it is listed.
+    e.answerer.press(QMessageBox::Yes)
+        .answer([doomed](QWidget* widget) {
+            auto* chooser = qobject_cast<QFileDialog*>(widget);
+            QVERIFY(chooser);
+            chooser->setDirectory(doomed);
+            auto* nameEdit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameEdit);
+            nameEdit->setText(doomed);
+            static_cast<QDialog*>(chooser)->accept();
+            QVERIFY(!chooser->isVisible());
+            QDir(doomed).removeRecursively();
+        })
+        .press(QMessageBox::Ok);
+    e.ui().actionImportCarConfig->trigger();
+    checkErrorBox(e.answerer.last());
+    QVERIFY(e.store().isEmpty());
+    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config"}));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::roundTrip() {
+    FilesEditor e;
+    const QByteArray first = "{\"uniqueName\": \"Ünï\", \"extra\": {\"b\": 1, \"a\": [1.0, \"1\", "
+                             "null, true]}, \"category\": \"Sports\", \"items\": [{\"id\": "
+                             "7}, 2.5e-07], \"uniqueCarNames\": [\"P\", \"P\", \"gone\"], "
+                             "\"tail\": -9223372036854775808}";
+    const QByteArray second = "{\"category\": \"\", \"uniqueCarNames\": [], \"items\": [], "
+                              "\"uniqueName\": \"Plain\"}";
+    writeFixture(e.file("first.json"), first);
+    writeFixture(e.file("second.json"), second);
+    e.importFrom(e.folder);
+    QCOMPARE(e.store().size(), 2);
+    const QStringList keys = storeKeys(e.store());
+    QVERIFY(records::sameValue(*e.record("Ünï"), json::read(first)));
+    QVERIFY(records::sameValue(*e.record("Plain"), json::read(second)));
+
+    const QString out1 = e.scratch.filePath(QStringLiteral("out1"));
+    const QString out2 = e.scratch.filePath(QStringLiteral("out2"));
+    QDir().mkpath(out1);
+    QDir().mkpath(out2);
+    e.exportTo(out1);
+    e.answerer.press(QMessageBox::Yes);
+    e.importFrom(out1);
+    QStringList exportedOrder;
+    for (const QString& fileName : listingOrder(out1))
+        exportedOrder << fileName.chopped(5);
+    QCOMPARE(storeKeys(e.store()), exportedOrder);
+    QCOMPARE(QSet<QString>(exportedOrder.begin(), exportedOrder.end()),
+             QSet<QString>(keys.begin(), keys.end()));
+    QVERIFY(records::sameValue(*e.record("Ünï"), json::read(first)));
+    QVERIFY(records::sameValue(*e.record("Plain"), json::read(second)));
+
+    e.exportTo(out2);
+    QCOMPARE(entries(out2), QStringList({"Plain.json", "Ünï.json"}));
+    for (const QString& name : entries(out1))
+        QCOMPARE(readFixture(QDir(out2).filePath(name)), readFixture(QDir(out1).filePath(name)));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::manyImportedRowsGetButtonsInView() {
+    FilesEditor e;
+    const int count = 300;
+    for (int index = 0; index < count; ++index)
+        writeFixture(e.file(QStringLiteral("c%1.json").arg(index)),
+                     configFile(QStringLiteral("Config %1").arg(index), QString(), {}));
+    e.importFrom(e.folder);
+    QCOMPARE(e.configs()->rowCount(), count + 1);
+    QCoreApplication::processEvents();
+    int withButtons = 0;
+    for (int row = 0; row < e.configs()->rowCount(); ++row)
+        withButtons += e.configs()->cellWidget(row, 1) ? 1 : 0;
+    QVERIFY(withButtons > 0);
+    QVERIFY(withButtons < count / 2);
+
+    // The bottom row, scrolled into view, deletes its own config.
+    const int last = e.configs()->rowCount() - 1;
+    const QString lastName = e.configs()->item(last, 0)->text();
+    Editor::pressRowButton(e.configs(), last);
+    QVERIFY(!e.record(lastName));
+    QCOMPARE(e.store().size(), count - 1);
+    // After that deletion, a row higher up still deletes its own config.
+    const QString middleName = e.configs()->item(150, 0)->text();
+    Editor::pressRowButton(e.configs(), 150);
+    QVERIFY(!e.record(middleName));
+    QCOMPARE(e.configs()->rowCount(), count - 1);
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+QTEST_MAIN(TestCarConfigFiles)
+#include "tst_carConfigFiles.moc"
