@@ -29,7 +29,9 @@ QByteArray readAll(const QString& path) {
 
 void writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write only fills the buffer, and a flush that
+    // writes short (a file-size limit) still lets commit() succeed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileError(path, QStringLiteral("write"), file.errorString());
     const qint64 written = file.write(bytes);
     if (written != bytes.size()) {
