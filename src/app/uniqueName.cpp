@@ -58,9 +58,9 @@ UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
     ui.buyPrice->setValidator(validator);
     ui.sellPrice->setValidator(validator);
 
-    rowButtons = new VisibleRowButtons(ui.uniqueNameTable, {1, 2, 3}, [this](int row, int column) {
-        return makeRowButton(row, column);
-    });
+    rowButtons = new VisibleRowButtons(
+        ui.uniqueNameTable, {1, 2, 3},
+        [this](int row, int column) { return makeRowButton(row, column); }, this);
     connectSignals();
 }
 

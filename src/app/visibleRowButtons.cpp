@@ -8,8 +8,10 @@
 #include <QSet>
 #include <QTableWidget>
 
-VisibleRowButtons::VisibleRowButtons(QTableWidget* table, QVector<int> columns, Factory factory)
-    : QObject(table), m_table(table), m_columns(std::move(columns)), m_factory(std::move(factory)) {
+VisibleRowButtons::VisibleRowButtons(QTableWidget* table, QVector<int> columns, Factory factory,
+                                     QObject* owner)
+    : QObject(owner ? owner : table), m_table(table), m_viewport(table->viewport()),
+      m_columns(std::move(columns)), m_factory(std::move(factory)) {
     QAbstractItemModel* model = table->model();
     const auto later = [this] { scheduleRefresh(); };
     connectGuarded(model, &QAbstractItemModel::rowsInserted, this, later);
@@ -20,12 +22,11 @@ VisibleRowButtons::VisibleRowButtons(QTableWidget* table, QVector<int> columns, 
     connectGuarded(table->verticalHeader(), &QHeaderView::sectionResized, this, later);
     connectGuarded(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
                    [this] { refresh(); });
-    table->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 bool VisibleRowButtons::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_table->viewport() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == m_viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         scheduleRefresh();
     return QObject::eventFilter(watched, event);
 }

@@ -23,7 +23,9 @@ public:
     // Makes the widget of cell (row, column), or returns nullptr for none.
     using Factory = std::function<QWidget*(int row, int column)>;
 
-    VisibleRowButtons(QTableWidget* table, QVector<int> columns, Factory factory);
+    // Owned by `owner`, or by the table when none is given.
+    VisibleRowButtons(QTableWidget* table, QVector<int> columns, Factory factory,
+                      QObject* owner = nullptr);
 
     // Gives every row in view its widgets and releases those of the others.
     void refresh();
@@ -41,6 +43,7 @@ private:
     void releaseRow(int row);
 
     QTableWidget* m_table;
+    QWidget* m_viewport;
     QVector<int> m_columns;
     Factory m_factory;
     // Column-0 indexes of the rows that hold widgets; a removed row's index

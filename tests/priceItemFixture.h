@@ -1,0 +1,125 @@
+#pragma once
+
+// A shown editor with helpers to reach the price item widgets the way a
+// user does: real clicks on cells and row buttons.
+#include "dialogAnswerer.h"
+#include "jsonFormat.h"
+#include "mossfenEditor.h"
+#include "recordObject.h"
+#include "testSupport.h"
+#include "ui_form.h"
+#include "uniqueName.h"
+
+#include <QtTest>
+
+#include <QPushButton>
+#include <QTableWidget>
+
+struct PriceItemEditor {
+    WorkingDirectory wd;
+    MossfenEditor editor{true};
+
+    PriceItemEditor() {
+        editor.show();
+        editor.activateWindow();
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&editor); }
+
+    Ui_MainWindow& ui() { return editor.form(); }
+    RecordStore& store() { return editor.priceItems(); }
+    UniqueNameItems& controller() { return editor.priceItemController(); }
+
+    // Puts `names` into column 0 of the type table, one row each.
+    void setTypes(const QStringList& names) {
+        QTableWidget* types = ui().xmlTable;
+        types->setRowCount(0);
+        types->setRowCount(names.size());
+        for (int row = 0; row < names.size(); ++row)
+            types->setItem(row, 0, new QTableWidgetItem(names[row]));
+    }
+
+    // Creates price items through the type table and "Add all Items"; the
+    // store dumps are kept off the test's output.
+    void createItems(const QStringList& names) {
+        setTypes(names);
+        StdoutCapture dumps;
+        QTest::mouseClick(ui().addAllItems, Qt::LeftButton);
+    }
+
+    // A record as it stands in the store (a null value when absent).
+    RecordObject record(const QString& name) {
+        const RecordObject* found = store().find(name);
+        return found ? *found : RecordObject();
+    }
+
+    QStringList column0(QTableWidget* table) {
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row)
+            texts << (table->item(row, 0) ? table->item(row, 0)->text() : QStringLiteral("<none>"));
+        return texts;
+    }
+
+    QStringList storeKeys() {
+        QStringList keys;
+        for (const auto& entry : store())
+            keys << entry.first;
+        return keys;
+    }
+};
+
+// Scrolls the item into view once the table has laid out its rows.
+inline void scrollTo(QTableWidget* table, QTableWidgetItem* item) {
+    QCoreApplication::processEvents();
+    table->scrollToItem(item);
+}
+
+// A mouse click on the cell's centre, after scrolling it into view.
+inline void clickCell(QTableWidget* table, int row, int column = 0,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTableWidgetItem* item = table->item(row, column);
+    QVERIFY(item);
+    scrollTo(table, item);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers,
+                      table->visualItemRect(item).center());
+}
+
+// A user's double-click: the click first, then the double-click.
+inline void doubleClickCell(QTableWidget* table, int row, int column = 0) {
+    QTableWidgetItem* item = table->item(row, column);
+    QVERIFY(item);
+    scrollTo(table, item);
+    const QPoint centre = table->visualItemRect(item).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+// The row button of a cell once the row is in view (nullptr when none).
+inline QPushButton* rowButtonAt(QTableWidget* table, int row, int column) {
+    if (QTableWidgetItem* item = table->item(row, 0))
+        scrollTo(table, item);
+    QCoreApplication::processEvents();
+    return qobject_cast<QPushButton*>(table->cellWidget(row, column));
+}
+
+inline bool pressRowButton(QTableWidget* table, int row, int column) {
+    QPushButton* button = rowButtonAt(table, row, column);
+    if (!button)
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+inline RecordObject parsed(const char* json) {
+    return RecordObject::parse(json);
+}
+
+// Compares kinds and key order too; prints both values when they differ.
+#define QCOMPARE_RECORD(actual, expected)                                                          \
+    do {                                                                                           \
+        const RecordObject actualValue = (actual);                                                 \
+        const RecordObject expectedValue = (expected);                                             \
+        if (!records::sameValue(actualValue, expectedValue))                                       \
+            QFAIL(qPrintable(QStringLiteral("record differs:\n  actual:   %1\n  expected: %2")     \
+                                 .arg(QString::fromStdString(actualValue.dump()),                  \
+                                      QString::fromStdString(expectedValue.dump()))));             \
+    } while (false)

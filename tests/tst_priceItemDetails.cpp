@@ -1,0 +1,567 @@
+// The selected price item: the detail panel and its write-back, the side
+// tables, attaching and detaching, and the value forms of the fields.
+#include "priceFields.h"
+#include "priceItemFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+struct Panel {
+    QString buyPrice;
+    QString sellPrice;
+    int quantity;
+    bool premium;
+};
+
+Panel panelOf(Ui_MainWindow& ui) {
+    return {ui.buyPrice->text(), ui.sellPrice->text(), ui.quantityValue->value(),
+            ui.isPremium->isChecked()};
+}
+
+// Sets the panel while nothing is selected, so nothing is stored.
+void setPanel(Ui_MainWindow& ui, const Panel& panel) {
+    ui.buyPrice->setText(panel.buyPrice);
+    ui.sellPrice->setText(panel.sellPrice);
+    ui.quantityValue->setValue(panel.quantity);
+    ui.isPremium->setChecked(panel.premium);
+}
+
+// Replaces the field's text the way a user does: select all, then type.
+void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Panel)
+
+class TestPriceItemDetails : public QObject {
+    Q_OBJECT
+
+private slots:
+    void priceText_data();
+    void priceText();
+    void priceFromText_data();
+    void priceFromText();
+    void quantityNumber_data();
+    void quantityNumber();
+
+    void firstClickKeepsTheCreatedKinds();
+    void quantityOfOneBecomesAnIntegerOnlyWhenTheSpinBoxMoves();
+    void quantityOutOfRange();
+    void showingWritesBackOnlyWhatChanged_data();
+    void showingWritesBackOnlyWhatChanged();
+    void typingIntoThePriceFields();
+    void emptiedPriceIsTheIntegerZero();
+    void checkBoxAndSpinBoxStore();
+    void editsWithoutSelectionStoreNothing();
+    void theEmptyNameCanBeShownButNotEdited();
+    void rowWithoutRecordClearsThePanel();
+    void attachingAppendsEntriesAndRows();
+    void detachingRemovesTheRowsOwnName();
+    void deletedSelectionMakesButtonsDoNothing();
+    void sideTableClickSwitchesTheEditedRecord();
+    void sideTableClickAppendsMissingKeys();
+    void sideTableClickWithoutValidSelectionDoesNothing();
+    void vehicleRecordHasNoOptionalList();
+};
+
+void TestPriceItemDetails::priceText_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << QByteArray("1") << "1";
+    QTest::newRow("negative") << QByteArray("-42") << "-42";
+    QTest::newRow("large unsigned") << QByteArray("18446744073709551615") << "18446744073709551615";
+    QTest::newRow("smallest signed")
+        << QByteArray("-9223372036854775808") << "-9223372036854775808";
+    QTest::newRow("fraction") << QByteArray("2.5") << "2.5";
+    QTest::newRow("whole fraction") << QByteArray("5.0") << "5.0";
+    QTest::newRow("large fraction") << QByteArray("1e16") << "1e+16";
+    QTest::newRow("NaN") << QByteArray("NaN") << "NaN";
+    QTest::newRow("text") << QByteArray(R"("12 Euro")") << "12 Euro";
+    QTest::newRow("text of digits") << QByteArray(R"("7")") << "7";
+    QTest::newRow("boolean") << QByteArray("true") << "true";
+    QTest::newRow("null") << QByteArray("null") << "null";
+    QTest::newRow("list") << QByteArray("[1, \"a\"]") << "[1,\"a\"]";
+    QTest::newRow("object") << QByteArray(R"({"a": 1})") << R"({"a":1})";
+}
+
+void TestPriceItemDetails::priceText() {
+    QFETCH(QByteArray, value);
+    QFETCH(QString, text);
+    QCOMPARE(priceFields::priceText(json::read(value)), text);
+}
+
+void TestPriceItemDetails::priceFromText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("value"); // empty: no whole number
+    QTest::newRow("digits") << "15" << QByteArray("15");
+    QTest::newRow("plus") << "+15" << QByteArray("15");
+    QTest::newRow("minus") << "-5" << QByteArray("-5");
+    QTest::newRow("minus zero") << "-0" << QByteArray("0");
+    QTest::newRow("leading zeros") << "007" << QByteArray("7");
+    QTest::newRow("beyond 32 bits") << "9999999999" << QByteArray("9999999999");
+    QTest::newRow("smallest signed")
+        << "-9223372036854775808" << QByteArray("-9223372036854775808");
+    QTest::newRow("largest unsigned")
+        << "18446744073709551615" << QByteArray("18446744073709551615");
+    QTest::newRow("beyond unsigned") << "18446744073709551616" << QByteArray();
+    QTest::newRow("below signed") << "-9223372036854775809" << QByteArray();
+    QTest::newRow("empty") << "" << QByteArray();
+    QTest::newRow("lone minus") << "-" << QByteArray();
+    QTest::newRow("lone plus") << "+" << QByteArray();
+    QTest::newRow("group separator") << "1,000" << QByteArray();
+    QTest::newRow("fraction") << "2.5" << QByteArray();
+    QTest::newRow("blank") << " 5" << QByteArray();
+    QTest::newRow("two signs") << "--5" << QByteArray();
+    QTest::newRow("arabic-indic digit") << QString::fromUtf8("\u0665") << QByteArray();
+}
+
+void TestPriceItemDetails::priceFromText() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, value);
+    const std::optional<RecordObject> price = priceFields::priceFromText(text);
+    QCOMPARE(price.has_value(), !value.isEmpty());
+    if (price) {
+        QVERIFY(price->is_number_integer());
+        QCOMPARE_RECORD(*price, json::read(value));
+    }
+}
+
+void TestPriceItemDetails::quantityNumber_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("hasNumber");
+    QTest::addColumn<qint64>("number");
+    QTest::newRow("integer") << QByteArray("250") << true << qint64(250);
+    QTest::newRow("fraction one") << QByteArray("1.0") << true << qint64(1);
+    QTest::newRow("fraction truncated") << QByteArray("3.9") << true << qint64(3);
+    QTest::newRow("negative truncated") << QByteArray("-2.7") << true << qint64(-2);
+    QTest::newRow("huge fraction")
+        << QByteArray("1e300") << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("huge negative")
+        << QByteArray("-1e300") << true << std::numeric_limits<qint64>::min();
+    QTest::newRow("large unsigned")
+        << QByteArray("18446744073709551615") << true << std::numeric_limits<qint64>::max();
+    QTest::newRow("text digits") << QByteArray(R"("12")") << true << qint64(12);
+    QTest::newRow("text signed") << QByteArray(R"("-3")") << true << qint64(-3);
+    QTest::newRow("text huge") << QByteArray(R"("99999999999999999999999")") << true
+                               << std::numeric_limits<qint64>::max();
+    QTest::newRow("text word") << QByteArray(R"("five")") << false << qint64(0);
+    QTest::newRow("text fraction") << QByteArray(R"("2.5")") << false << qint64(0);
+    QTest::newRow("boolean") << QByteArray("true") << false << qint64(0);
+    QTest::newRow("null") << QByteArray("null") << false << qint64(0);
+    QTest::newRow("list") << QByteArray("[5]") << false << qint64(0);
+    QTest::newRow("NaN") << QByteArray("NaN") << false << qint64(0);
+    QTest::newRow("Infinity") << QByteArray("Infinity") << false << qint64(0);
+}
+
+void TestPriceItemDetails::quantityNumber() {
+    QFETCH(QByteArray, value);
+    QFETCH(bool, hasNumber);
+    QFETCH(qint64, number);
+    const std::optional<qint64> result = priceFields::quantityNumber(json::read(value));
+    QCOMPARE(result.has_value(), hasNumber);
+    if (result)
+        QCOMPARE(*result, number);
+}
+
+void TestPriceItemDetails::firstClickKeepsTheCreatedKinds() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A"});
+    const RecordObject before = e.record("A");
+    clickCell(e.ui().uniqueNameTable, 0);
+    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    const Panel panel = panelOf(e.ui());
+    QCOMPARE(panel.buyPrice, QStringLiteral("1"));
+    QCOMPARE(panel.sellPrice, QStringLiteral("1"));
+    QCOMPARE(panel.quantity, 1);
+    QVERIFY(!panel.premium);
+    QCOMPARE_RECORD(e.record("A"), before);
+    QVERIFY(e.record("A")["quantity"].is_number_float());
+    QVERIFY(e.record("A")["buyPrice"].is_number_integer());
+}
+
+void TestPriceItemDetails::quantityOfOneBecomesAnIntegerOnlyWhenTheSpinBoxMoves() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "B", "C"});
+    clickCell(e.ui().uniqueNameTable, 0);
+    e.ui().quantityValue->setValue(5);
+    QCOMPARE_RECORD(e.record("A")["quantity"], parsed("5"));
+    clickCell(e.ui().uniqueNameTable, 1);
+    QCOMPARE(e.ui().quantityValue->value(), 1);
+    QCOMPARE_RECORD(e.record("B")["quantity"], parsed("1")); // the integer now
+    QVERIFY(e.record("B")["quantity"].is_number_integer());
+    clickCell(e.ui().uniqueNameTable, 2);
+    QVERIFY(e.record("C")["quantity"].is_number_float()); // the spin box already showed 1
+}
+
+void TestPriceItemDetails::quantityOutOfRange() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A"});
+    e.store().insertOrAssign("Q", parsed(R"({"uniqueName": "Q", "quantity": 250,
+        "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": []})"));
+    e.controller().insertItemToTable("Q");
+    clickCell(e.ui().uniqueNameTable, 0);
+    e.ui().quantityValue->setValue(5);
+    clickCell(e.ui().uniqueNameTable, 1);
+    QCOMPARE(e.ui().quantityValue->value(), 100);
+    QCOMPARE_RECORD(e.record("Q")["quantity"], parsed("100"));
+
+    (*e.store().find("Q"))["quantity"] = 250;
+    clickCell(e.ui().uniqueNameTable, 0);
+    e.ui().quantityValue->setValue(100);
+    clickCell(e.ui().uniqueNameTable, 1);
+    QCOMPARE(e.ui().quantityValue->value(), 100);
+    QCOMPARE_RECORD(e.record("Q")["quantity"], parsed("250"));
+}
+
+void TestPriceItemDetails::showingWritesBackOnlyWhatChanged_data() {
+    QTest::addColumn<Panel>("before");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<Panel>("shown");
+    QTest::addColumn<QByteArray>("after");
+
+    const Panel blank{"", "", 1, false};
+    QTest::newRow("text prices that read as numbers")
+        << blank << QByteArray(R"({"buyPrice": "7", "sellPrice": "+8"})")
+        << Panel{"7", "+8", 1, false} << QByteArray(R"({"buyPrice": 7, "sellPrice": 8})");
+    QTest::newRow("text price already shown stays text")
+        << Panel{"7", "", 1, false} << QByteArray(R"({"buyPrice": "7", "sellPrice": 3})")
+        << Panel{"7", "3", 1, false} << QByteArray(R"({"buyPrice": "7", "sellPrice": 3})");
+    QTest::newRow("fractional and other kinds stay")
+        << blank
+        << QByteArray(
+               R"({"buyPrice": 2.5, "sellPrice": [1], "quantity": true, "isPremium": "yes"})")
+        << Panel{"2.5", "[1]", 1, false}
+        << QByteArray(
+               R"({"buyPrice": 2.5, "sellPrice": [1], "quantity": true, "isPremium": "yes"})");
+    QTest::newRow("unrepresentable values stay while the widgets move")
+        << Panel{"4", "4", 9, true}
+        << QByteArray(R"({"buyPrice": null, "sellPrice": {"a": 1}, "quantity": "many",
+                          "isPremium": 1})")
+        << Panel{"null", "{\"a\":1}", 1, false}
+        << QByteArray(R"({"buyPrice": null, "sellPrice": {"a": 1}, "quantity": "many",
+                          "isPremium": 1})");
+    QTest::newRow("quantity forms")
+        << Panel{"1", "1", 7, false} << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
+                                                      "quantity": "12"})")
+        << Panel{"1", "1", 12, false} << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
+                                                      "quantity": 12})");
+    QTest::newRow("quantity truncated")
+        << Panel{"1", "1", 7, false} << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
+                                                          "quantity": 3.9})")
+        << Panel{"1", "1", 3, false} << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
+                                                          "quantity": 3})");
+    QTest::newRow("negative quantity with the spin box at 1")
+        << Panel{"1", "1", 1, false}
+        << QByteArray(R"({"buyPrice": 1, "sellPrice": 1, "quantity": -2.5})")
+        << Panel{"1", "1", 1, false}
+        << QByteArray(R"({"buyPrice": 1, "sellPrice": 1, "quantity": -2.5})");
+    QTest::newRow("absent keys appended when their widget changes")
+        << Panel{"5", "0", 4, true} << QByteArray("{}") << Panel{"0", "0", 1, false}
+        << QByteArray(R"({"buyPrice": 0, "quantity": 1, "isPremium": false})");
+    QTest::newRow("absent keys with the widgets at their defaults")
+        << Panel{"0", "0", 1, false} << QByteArray("{}") << Panel{"0", "0", 1, false}
+        << QByteArray("{}");
+    QTest::newRow("four-key vehicle record")
+        << Panel{"1", "1", 5, false}
+        << QByteArray(R"({"unique_name": "R", "sellPrice": 1500.0, "buyPrice": 2000,
+                          "attachmentUniqueNames": ["W", "W"]})")
+        << Panel{"2000", "1500.0", 1, false}
+        << QByteArray(R"({"unique_name": "R", "sellPrice": 1500.0, "buyPrice": 2000,
+                          "attachmentUniqueNames": ["W", "W"], "quantity": 1})");
+}
+
+void TestPriceItemDetails::showingWritesBackOnlyWhatChanged() {
+    QFETCH(Panel, before);
+    QFETCH(QByteArray, record);
+    QFETCH(Panel, shown);
+    QFETCH(QByteArray, after);
+
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.store().insertOrAssign("R", json::read(record));
+    e.controller().insertItemToTable("R");
+    setPanel(e.ui(), before);
+    QCOMPARE_RECORD(e.record("R"), json::read(record)); // nothing selected yet
+    clickCell(e.ui().uniqueNameTable, 0);
+    const Panel panel = panelOf(e.ui());
+    QCOMPARE(panel.buyPrice, shown.buyPrice);
+    QCOMPARE(panel.sellPrice, shown.sellPrice);
+    QCOMPARE(panel.quantity, shown.quantity);
+    QCOMPARE(panel.premium, shown.premium);
+    QCOMPARE_RECORD(e.record("R"), json::read(after));
+    // The side tables are shown all the same.
+    QCOMPARE(e.column0(e.ui().addAttachment),
+             records::textList(records::member(json::read(after), "attachmentUniqueNames")));
+    QCOMPARE(e.ui().addOptional->rowCount(), 0);
+}
+
+void TestPriceItemDetails::typingIntoThePriceFields() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A"});
+    clickCell(e.ui().uniqueNameTable, 0);
+    typeInto(e.ui().buyPrice, "-");
+    QCOMPARE(e.ui().buyPrice->text(), QStringLiteral("-"));
+    QCOMPARE_RECORD(e.record("A")["buyPrice"], parsed("1"));
+    QTest::keyClicks(e.ui().buyPrice, "5");
+    QCOMPARE_RECORD(e.record("A")["buyPrice"], parsed("-5"));
+    typeInto(e.ui().sellPrice, "250");
+    QCOMPARE_RECORD(e.record("A")["sellPrice"], parsed("250"));
+    // Letters are refused by the validator.
+    QTest::keyClicks(e.ui().sellPrice, "x");
+    QCOMPARE(e.ui().sellPrice->text(), QStringLiteral("250"));
+    QCOMPARE_RECORD(e.record("A")["sellPrice"], parsed("250"));
+}
+
+void TestPriceItemDetails::emptiedPriceIsTheIntegerZero() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "B"});
+    clickCell(e.ui().uniqueNameTable, 0);
+    typeInto(e.ui().buyPrice, QString());
+    QCOMPARE(e.ui().buyPrice->text(), QString());
+    QCOMPARE(e.ui().buyPrice->placeholderText(), QStringLiteral("0"));
+    QCOMPARE_RECORD(e.record("A")["buyPrice"], parsed("0"));
+    QVERIFY(e.record("A")["buyPrice"].is_number_integer());
+    // Shown again, the record keeps its integer 0.
+    clickCell(e.ui().uniqueNameTable, 1);
+    clickCell(e.ui().uniqueNameTable, 0);
+    QCOMPARE(e.ui().buyPrice->text(), QStringLiteral("0"));
+    QCOMPARE_RECORD(e.record("A")["buyPrice"], parsed("0"));
+}
+
+void TestPriceItemDetails::checkBoxAndSpinBoxStore() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A"});
+    clickCell(e.ui().uniqueNameTable, 0);
+    QTest::mouseClick(e.ui().isPremium, Qt::LeftButton);
+    QCOMPARE_RECORD(e.record("A")["isPremium"], parsed("true"));
+    e.ui().quantityValue->setValue(150);
+    QCOMPARE_RECORD(e.record("A")["quantity"], parsed("100"));
+    QCOMPARE_RECORD(e.record("A"), parsed(R"({"uniqueName": "A", "type": "A", "quantity": 100,
+        "sellPrice": 1, "buyPrice": 1, "isPremium": true, "attachmentUniqueNames": [],
+        "optionalAttachmentUniqueNames": []})"));
+}
+
+void TestPriceItemDetails::editsWithoutSelectionStoreNothing() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A"});
+    const RecordObject before = e.record("A");
+    typeInto(e.ui().buyPrice, "9");
+    e.ui().quantityValue->setValue(9);
+    QTest::mouseClick(e.ui().isPremium, Qt::LeftButton);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 2));
+    QCOMPARE_RECORD(e.record("A"), before);
+    QCOMPARE(e.ui().addAttachment->rowCount(), 0);
+}
+
+void TestPriceItemDetails::theEmptyNameCanBeShownButNotEdited() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"", "B"});
+    (*e.store().find(""))["buyPrice"] = 42;
+    (*e.store().find(""))["attachmentUniqueNames"] = parsed(R"(["B"])");
+    const RecordObject before = e.record("");
+    clickCell(e.ui().uniqueNameTable, 0);
+    QCOMPARE(e.ui().buyPrice->text(), QStringLiteral("42"));
+    QCOMPARE(e.column0(e.ui().addAttachment), QStringList{"B"});
+    typeInto(e.ui().buyPrice, "7");
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
+    QVERIFY(pressRowButton(e.ui().addAttachment, 0, 1));
+    QCOMPARE_RECORD(e.record(""), before);
+    QCOMPARE(e.ui().addAttachment->rowCount(), 1);
+}
+
+void TestPriceItemDetails::rowWithoutRecordClearsThePanel() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A"});
+    e.controller().insertItemToTable("Ghost");
+    clickCell(e.ui().uniqueNameTable, 0);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
+    e.ui().quantityValue->setValue(6);
+    QTest::mouseClick(e.ui().isPremium, Qt::LeftButton);
+    const RecordObject before = e.record("A");
+    clickCell(e.ui().uniqueNameTable, 1);
+    QCOMPARE(*e.controller().selection(), QStringLiteral("Ghost"));
+    const Panel panel = panelOf(e.ui());
+    QCOMPARE(panel.buyPrice, QString());
+    QCOMPARE(panel.sellPrice, QString());
+    QCOMPARE(panel.quantity, 1);
+    QVERIFY(!panel.premium);
+    QCOMPARE(e.ui().addAttachment->rowCount(), 0);
+    QCOMPARE_RECORD(e.record("A"), before);
+    QCOMPARE(e.storeKeys(), QStringList{"A"});
+}
+
+void TestPriceItemDetails::attachingAppendsEntriesAndRows() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "B"});
+    clickCell(e.ui().uniqueNameTable, 0);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 2)); // a record may list itself
+    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["B", "B"])"));
+    QCOMPARE_RECORD(e.record("A")["optionalAttachmentUniqueNames"], parsed(R"(["A"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"B", "B"}));
+    QCOMPARE(e.column0(e.ui().addOptional), QStringList{"A"});
+    QPushButton* button = rowButtonAt(e.ui().addAttachment, 1, 1);
+    QVERIFY(button);
+    QVERIFY(!button->icon().isNull());
+
+    // Either row's button removes the first occurrence; the table is rebuilt.
+    QVERIFY(pressRowButton(e.ui().addAttachment, 1, 1));
+    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["B"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment), QStringList{"B"});
+    QVERIFY(!e.ui().addAttachment->isRowHidden(0));
+    QVERIFY(e.ui().addAttachment->selectedItems().isEmpty());
+}
+
+void TestPriceItemDetails::detachingRemovesTheRowsOwnName() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "X", "Y", "Z"});
+    *records::member(*e.store().find("A"), "attachmentUniqueNames") = parsed(R"(["X", "Y", "Z"])");
+    *records::member(*e.store().find("A"), "optionalAttachmentUniqueNames") =
+        parsed(R"(["Z", "Y"])");
+    clickCell(e.ui().uniqueNameTable, 0);
+    QVERIFY(pressRowButton(e.ui().addAttachment, 0, 1));
+    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["Y", "Z"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"Y", "Z"}));
+    QVERIFY(pressRowButton(e.ui().addOptional, 1, 1));
+    QCOMPARE_RECORD(e.record("A")["optionalAttachmentUniqueNames"], parsed(R"(["Z"])"));
+    QCOMPARE(e.column0(e.ui().addOptional), QStringList{"Z"});
+}
+
+void TestPriceItemDetails::deletedSelectionMakesButtonsDoNothing() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "B"});
+    clickCell(e.ui().uniqueNameTable, 0);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 3));
+    const RecordObject before = e.record("B");
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
+    typeInto(e.ui().sellPrice, "3");
+    QCOMPARE_RECORD(e.record("B"), before);
+    QCOMPARE(e.ui().addAttachment->rowCount(), 0);
+    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+}
+
+void TestPriceItemDetails::sideTableClickSwitchesTheEditedRecord() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "B", "C"});
+    clickCell(e.ui().uniqueNameTable, 0);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 2, 1));
+    (*e.store().find("B"))["sellPrice"] = 40;
+    clickCell(e.ui().addAttachment, 0);
+    QCOMPARE(*e.controller().selection(), QStringLiteral("B"));
+    QCOMPARE(e.ui().sellPrice->text(), QStringLiteral("40"));
+    typeInto(e.ui().sellPrice, "77");
+    QCOMPARE_RECORD(e.record("B")["sellPrice"], parsed("77"));
+    QCOMPARE_RECORD(e.record("A")["sellPrice"], parsed("1"));
+    // The side table still shows A's list; "+Attachment" appends to B's.
+    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"B", "C"}));
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
+    QCOMPARE_RECORD(e.record("B")["attachmentUniqueNames"], parsed(R"(["A"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"B", "C", "A"}));
+    // The "C" row's delete button: B's list lacks C, so nothing happens.
+    QVERIFY(pressRowButton(e.ui().addAttachment, 1, 1));
+    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["B", "C"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"B", "C", "A"}));
+    // The "A" row's delete button removes A from B's list and shows B's list.
+    QVERIFY(pressRowButton(e.ui().addAttachment, 2, 1));
+    QCOMPARE_RECORD(e.record("B")["attachmentUniqueNames"], parsed("[]"));
+    QCOMPARE(e.ui().addAttachment->rowCount(), 0);
+    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"A", "B", "C"}));
+}
+
+void TestPriceItemDetails::sideTableClickAppendsMissingKeys() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A"});
+    e.store().insertOrAssign("M", parsed(R"({"uniqueName": "M", "extra": 1,
+        "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": []})"));
+    e.store().insertOrAssign("P", parsed(R"({"uniqueName": "P", "buyPrice": 9,
+        "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": []})"));
+    clickCell(e.ui().uniqueNameTable, 0);
+    e.ui().quantityValue->setValue(3);
+    (*e.store().find("A"))["optionalAttachmentUniqueNames"] = parsed(R"(["M", "P"])");
+    clickCell(e.ui().uniqueNameTable, 0);
+    clickCell(e.ui().addOptional, 0);
+    QCOMPARE_RECORD(e.record("M"), parsed(R"({"uniqueName": "M", "extra": 1,
+        "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": [],
+        "isPremium": false, "buyPrice": 0, "sellPrice": 0, "quantity": 1})"));
+    const Panel panel = panelOf(e.ui());
+    QCOMPARE(panel.buyPrice, QStringLiteral("0"));
+    QCOMPARE(panel.quantity, 1);
+    clickCell(e.ui().addOptional, 1);
+    QCOMPARE(*e.controller().selection(), QStringLiteral("P"));
+    QCOMPARE(e.ui().buyPrice->text(), QStringLiteral("9"));
+    QCOMPARE_RECORD(e.record("P"), parsed(R"({"uniqueName": "P", "buyPrice": 9,
+        "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": [],
+        "isPremium": false, "sellPrice": 0, "quantity": 1})"));
+}
+
+void TestPriceItemDetails::sideTableClickWithoutValidSelectionDoesNothing() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "B"});
+    const RecordObject createdB = e.record("B");
+    QTableWidget* attachments = e.ui().addAttachment;
+    clickCell(e.ui().uniqueNameTable, 0);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
+    attachments->insertRow(1);
+    attachments->setItem(1, 0, new QTableWidgetItem("NoRecord"));
+
+    // A name that is no price item.
+    clickCell(attachments, 1);
+    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    // A Ctrl+click that takes the only selected cell out of the selection.
+    attachments->setCurrentCell(0, 0);
+    clickCell(attachments, 0, 0, Qt::ControlModifier);
+    QVERIFY(attachments->selectedItems().isEmpty());
+    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    // A stale selection.
+    e.store().remove("A");
+    clickCell(attachments, 0);
+    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    QCOMPARE_RECORD(e.record("B"), createdB);
+}
+
+void TestPriceItemDetails::vehicleRecordHasNoOptionalList() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A"});
+    const RecordObject vehicle = parsed(
+        R"({"unique_name": "V", "sellPrice": 1, "buyPrice": 2, "attachmentUniqueNames": []})");
+    e.store().insertOrAssign("V", vehicle);
+    e.controller().insertItemToTable("V");
+    clickCell(e.ui().uniqueNameTable, 1);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 2));
+    QCOMPARE(e.ui().addOptional->rowCount(), 0);
+    QVERIFY(!records::member(e.record("V"), "optionalAttachmentUniqueNames"));
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
+    QCOMPARE_RECORD(e.record("V")["attachmentUniqueNames"], parsed(R"(["A"])"));
+}
+
+QTEST_MAIN(TestPriceItemDetails)
+#include "tst_priceItemDetails.moc"

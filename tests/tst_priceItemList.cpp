@@ -1,0 +1,447 @@
+// The price item list: creation from the type table, the rows and their
+// buttons, deletion with its clean-up, the search and the clearing helpers.
+#include "priceItemFixture.h"
+
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QScrollBar>
+
+namespace {
+
+// The record the type table makes, in the literal notation of the dump.
+QString dumpEntry(const QString& name) {
+    return QStringLiteral("'%1': {'uniqueName': '%1', 'type': '%1', 'quantity': 1.0, "
+                          "'sellPrice': 1, 'buyPrice': 1, 'isPremium': False, "
+                          "'attachmentUniqueNames': [], 'optionalAttachmentUniqueNames': []}")
+        .arg(name);
+}
+
+QString dumpOf(const QStringList& names) {
+    QStringList entries;
+    for (const QString& name : names)
+        entries << dumpEntry(name);
+    return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+// The dumps written while `added` were created after `before`.
+QStringList dumpsFor(const QStringList& before, const QStringList& added) {
+    QStringList dumps;
+    QStringList names = before;
+    for (const QString& name : added) {
+        names << name;
+        dumps << dumpOf(names);
+    }
+    return dumps;
+}
+
+const char* const createdA = R"({"uniqueName": "A", "type": "A", "quantity": 1.0, "sellPrice": 1,
+    "buyPrice": 1, "isPremium": false, "attachmentUniqueNames": [],
+    "optionalAttachmentUniqueNames": []})";
+
+} // namespace
+
+class TestPriceItemList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void constructionSetsUpTheTables();
+    void doubleClickCreatesARecordWithItsRow();
+    void doubleClickOnAnExistingNameOnlyWarns();
+    void bulkAdds_data();
+    void bulkAdds();
+    void addSelectedFollowsTheSelectionOrder();
+    void addSelectedIgnoresRowsHiddenSinceSelected();
+    void rowAddedDuringASearchIsShown();
+    void searchIgnoresLetterCase();
+    void deletionCleansUpEveryReference();
+    void deletingAnotherRecordEmptiesTheSideTables();
+    void deletingANameWithTwoRowsRemovesTheUpperRow();
+    void clearingKeepsTheSameStore();
+    void onlyRowsInViewHoldButtons();
+    void rowButtonsActOnTheirRowAfterDeletionsAndImports();
+};
+
+void TestPriceItemList::constructionSetsUpTheTables() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    struct Expected {
+        QTableWidget* table;
+        QStringList labels;
+    };
+    const Expected tables[] = {
+        {e.ui().uniqueNameTable, {"Unique Name", "+Attachment", "+Optional", ""}},
+        {e.ui().addAttachment, {"Attachment", ""}},
+        {e.ui().addOptional, {"Optional", ""}}};
+    for (const Expected& expected : tables) {
+        QTableWidget* table = expected.table;
+        QCOMPARE(table->columnCount(), expected.labels.size());
+        QCOMPARE(table->rowCount(), 0);
+        for (int column = 0; column < expected.labels.size(); ++column) {
+            QCOMPARE(table->horizontalHeaderItem(column)->text(), expected.labels[column]);
+            QCOMPARE(table->horizontalHeader()->sectionResizeMode(column),
+                     column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        }
+    }
+    auto* validator = qobject_cast<const QIntValidator*>(e.ui().buyPrice->validator());
+    QVERIFY(validator);
+    QCOMPARE(e.ui().sellPrice->validator(), validator);
+    QCOMPARE(validator->bottom(), std::numeric_limits<int>::min());
+    QCOMPARE(validator->top(), std::numeric_limits<int>::max());
+    QVERIFY(!e.controller().selection().has_value());
+}
+
+void TestPriceItemList::doubleClickCreatesARecordWithItsRow() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.setTypes({"A"});
+    StdoutCapture out;
+    doubleClickCell(e.ui().xmlTable, 0);
+    QCOMPARE(out.lines(), QStringList{dumpOf({"A"})});
+    QCOMPARE(e.storeKeys(), QStringList{"A"});
+    QCOMPARE_RECORD(e.record("A"), parsed(createdA));
+    QVERIFY(e.record("A")["quantity"].is_number_float());
+    QCOMPARE(e.column0(e.ui().uniqueNameTable), QStringList{"A"});
+    for (int column = 1; column <= 3; ++column) {
+        QPushButton* button = rowButtonAt(e.ui().uniqueNameTable, 0, column);
+        QVERIFY(button);
+        QVERIFY(button->text().isEmpty());
+        QVERIFY(!button->icon().isNull());
+    }
+    // The two add buttons share one icon, loaded once.
+    QCOMPARE(rowButtonAt(e.ui().uniqueNameTable, 0, 1)->icon().cacheKey(),
+             rowButtonAt(e.ui().uniqueNameTable, 0, 2)->icon().cacheKey());
+}
+
+void TestPriceItemList::doubleClickOnAnExistingNameOnlyWarns() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A"});
+    e.store().find("A")->operator[]("buyPrice") = 7;
+    StdoutCapture out;
+    DialogAnswerer answerer;
+    answerer.press(QMessageBox::Ok);
+    doubleClickCell(e.ui().xmlTable, 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    const SeenDialog notice = answerer.last();
+    QCOMPARE(notice.title, QStringLiteral("Attention"));
+    QCOMPARE(notice.text, QStringLiteral("item is already in the list!"));
+    QCOMPARE(notice.icon, QMessageBox::Warning);
+    QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!notice.hasParent);
+    QVERIFY(out.lines().isEmpty());
+    QCOMPARE(e.record("A")["buyPrice"].get<int>(), 7);
+    QCOMPARE(e.ui().uniqueNameTable->rowCount(), 1);
+    QCOMPARE(answerer.unexpectedDialogs(), 0);
+}
+
+void TestPriceItemList::bulkAdds_data() {
+    QTest::addColumn<bool>("selected");        // "Add Selected Items" or "Add all Items"
+    QTest::addColumn<QStringList>("existing"); // price items before
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<QList<int>>("hiddenRows");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("notice"); // empty: none
+
+    QTest::newRow("all, empty type table")
+        << false << QStringList() << QStringList() << QList<int>() << QStringList() << QString();
+    QTest::newRow("all, hidden rows included")
+        << false << QStringList() << QStringList{"A", "B", "C"} << QList<int>{0, 2}
+        << QStringList{"A", "B", "C"} << QString();
+    QTest::newRow("all, one name in two rows")
+        << false << QStringList() << QStringList{"A", "B", "A"} << QList<int>()
+        << QStringList{"A", "B"} << QStringLiteral("Item is already in the list! A");
+    QTest::newRow("all, three present")
+        << false << QStringList{"A", "B", "C"} << QStringList{"A", "N", "B", "C"} << QList<int>()
+        << QStringList{"N"} << QStringLiteral("Items are already in the list! ['A', 'B', 'C']");
+    QTest::newRow("selected, one name in two rows")
+        << true << QStringList() << QStringList{"A", "B", "A"} << QList<int>()
+        << QStringList{"A", "B"} << QString();
+    QTest::newRow("selected, hidden rows left out")
+        << true << QStringList() << QStringList{"A", "B", "C"} << QList<int>{1}
+        << QStringList{"A", "C"} << QString();
+    QTest::newRow("selected, one present")
+        << true << QStringList{"B"} << QStringList{"A", "B"} << QList<int>() << QStringList{"A"}
+        << QStringLiteral("Item is already in the list! B");
+    QTest::newRow("selected, two present")
+        << true << QStringList{"B", "A"} << QStringList{"A", "B", "C"} << QList<int>()
+        << QStringList{"C"} << QStringLiteral("Items are already in the list! ['A', 'B']");
+}
+
+void TestPriceItemList::bulkAdds() {
+    QFETCH(bool, selected);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, types);
+    QFETCH(QList<int>, hiddenRows);
+    QFETCH(QStringList, added);
+    QFETCH(QString, notice);
+
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems(existing);
+    e.setTypes(types);
+    QTableWidget* typeTable = e.ui().xmlTable;
+    if (selected)
+        typeTable->selectAll();
+    for (int row : hiddenRows)
+        typeTable->setRowHidden(row, true);
+
+    StdoutCapture out;
+    DialogAnswerer answerer;
+    if (!notice.isEmpty())
+        answerer.press(QMessageBox::Ok);
+    QTest::mouseClick(selected ? e.ui().addSelectedItems : e.ui().addAllItems, Qt::LeftButton);
+
+    QCOMPARE(e.storeKeys(), existing + added);
+    QCOMPARE(e.column0(e.ui().uniqueNameTable), existing + added);
+    QCOMPARE(out.lines(), dumpsFor(existing, added));
+    if (notice.isEmpty()) {
+        QVERIFY(answerer.seen().isEmpty());
+    } else {
+        QCOMPARE(answerer.messages(), QStringList{QStringLiteral("Attention|") + notice});
+        QCOMPARE(answerer.last().icon, QMessageBox::Warning);
+    }
+    QCOMPARE(answerer.unexpectedDialogs(), 0);
+}
+
+void TestPriceItemList::addSelectedFollowsTheSelectionOrder() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.setTypes({"A", "B", "C"});
+    clickCell(e.ui().xmlTable, 2);
+    clickCell(e.ui().xmlTable, 0, 0, Qt::ControlModifier);
+    StdoutCapture out;
+    QTest::mouseClick(e.ui().addSelectedItems, Qt::LeftButton);
+    QCOMPARE(e.storeKeys(), (QStringList{"C", "A"}));
+    QCOMPARE(out.lines(), dumpsFor({}, {"C", "A"}));
+}
+
+void TestPriceItemList::addSelectedIgnoresRowsHiddenSinceSelected() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.setTypes({"A", "B"});
+    clickCell(e.ui().xmlTable, 0);
+    clickCell(e.ui().xmlTable, 1, 0, Qt::ControlModifier);
+    e.ui().xmlTable->setRowHidden(0, true);
+    QTest::mouseClick(e.ui().addSelectedItems, Qt::LeftButton);
+    QCOMPARE(e.storeKeys(), QStringList{"B"});
+}
+
+void TestPriceItemList::rowAddedDuringASearchIsShown() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"Alpha", "Beta"});
+    QTest::keyClicks(e.ui().searchUniqueName, "alp");
+    QVERIFY(e.ui().uniqueNameTable->isRowHidden(1));
+    e.setTypes({"Gamma"});
+    doubleClickCell(e.ui().xmlTable, 0);
+    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QVERIFY(!e.ui().uniqueNameTable->isRowHidden(2));
+}
+
+void TestPriceItemList::searchIgnoresLetterCase() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"CarWheel", "wheelnut", "Door", "WHEELBASE"});
+    QTableWidget* table = e.ui().uniqueNameTable;
+    QTest::keyClicks(e.ui().searchUniqueName, "wheel");
+    QList<bool> hidden;
+    for (int row = 0; row < table->rowCount(); ++row)
+        hidden << table->isRowHidden(row);
+    QCOMPARE(hidden, (QList<bool>{false, false, true, false}));
+    // A hidden row loses its buttons; shown rows keep theirs.
+    QVERIFY(!table->cellWidget(2, 3));
+    QVERIFY(table->cellWidget(3, 3));
+    e.ui().searchUniqueName->clear();
+    for (int row = 0; row < table->rowCount(); ++row)
+        QVERIFY(!table->isRowHidden(row));
+    QVERIFY(table->cellWidget(2, 3));
+    QCOMPARE(e.storeKeys().size(), 4);
+}
+
+void TestPriceItemList::deletionCleansUpEveryReference() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"X", "Holder", "Other"});
+    *records::member(*e.store().find("Holder"), "attachmentUniqueNames") =
+        parsed(R"(["X", "Y", "X"])");
+    *records::member(*e.store().find("Holder"), "optionalAttachmentUniqueNames") =
+        parsed(R"(["X"])");
+    // A record without the two lists is passed over.
+    e.store().insertOrAssign("Bare", parsed(R"({"unique_name": "Bare"})"));
+    e.store().insertOrAssign("Late",
+                             parsed(R"({"uniqueName": "Late", "attachmentUniqueNames": ["X"],
+        "optionalAttachmentUniqueNames": ["X", "X"]})"));
+    e.editor.carConfigs().insertOrAssign(
+        "Cfg", parsed(R"({"uniqueName": "Cfg", "category": "", "items": [],
+                           "uniqueCarNames": ["X", "Other", "X"]})"));
+    e.editor.carConfigs().insertOrAssign("NoMembers", parsed(R"({"uniqueName": "NoMembers"})"));
+    // The config list shows a highlight and the member table rows.
+    QTableWidget* configs = e.ui().carConfigTable;
+    configs->setRowCount(qMax(configs->rowCount(), 2));
+    configs->setItem(1, 0, new QTableWidgetItem("Cfg"));
+    configs->setCurrentCell(1, 0);
+    QVERIFY(!configs->selectedItems().isEmpty());
+    e.ui().uniqueCarNamesTable->setRowCount(3);
+
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 3));
+
+    QVERIFY(!e.store().contains("X"));
+    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"Holder", "Other"}));
+    QCOMPARE_RECORD(e.record("Holder")["attachmentUniqueNames"], parsed(R"(["Y", "X"])"));
+    QCOMPARE_RECORD(e.record("Holder")["optionalAttachmentUniqueNames"], parsed("[]"));
+    QCOMPARE_RECORD(e.record("Late")["attachmentUniqueNames"], parsed("[]"));
+    QCOMPARE_RECORD(e.record("Late")["optionalAttachmentUniqueNames"], parsed(R"(["X"])"));
+    QCOMPARE_RECORD(e.record("Bare"), parsed(R"({"unique_name": "Bare"})"));
+    QCOMPARE_RECORD(*e.editor.carConfigs().find("Cfg"),
+                    parsed(R"({"uniqueName": "Cfg", "category": "", "items": [],
+                               "uniqueCarNames": ["Other", "X"]})"));
+    QVERIFY(configs->selectedItems().isEmpty());
+    QCOMPARE(e.ui().uniqueCarNamesTable->rowCount(), 0);
+}
+
+void TestPriceItemList::deletingAnotherRecordEmptiesTheSideTables() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "B", "C"});
+    clickCell(e.ui().uniqueNameTable, 0);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 2, 2));
+    QCOMPARE(e.ui().addAttachment->rowCount(), 1);
+    QCOMPARE(e.ui().addOptional->rowCount(), 1);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 2, 3)); // deletes C, not the selected A
+    QCOMPARE(e.ui().addAttachment->rowCount(), 0);
+    QCOMPARE(e.ui().addOptional->rowCount(), 0);
+    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["B"])"));
+    QCOMPARE_RECORD(e.record("A")["optionalAttachmentUniqueNames"], parsed("[]"));
+    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+}
+
+void TestPriceItemList::deletingANameWithTwoRowsRemovesTheUpperRow() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "B"});
+    e.controller().insertItemToTable("A"); // as an import of two files named A gives
+    clickCell(e.ui().uniqueNameTable, 1);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
+    QCOMPARE(e.ui().addAttachment->rowCount(), 1);
+
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 3));
+    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"B", "A"}));
+    QCOMPARE(e.storeKeys(), QStringList{"B"});
+    QCOMPARE(e.ui().addAttachment->rowCount(), 0);
+
+    // The lower row's delete button finds no record and does nothing, and
+    // the side tables stay as they are.
+    clickCell(e.ui().uniqueNameTable, 0);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 2));
+    QCOMPARE(e.ui().addOptional->rowCount(), 1);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 3));
+    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"B", "A"}));
+    QCOMPARE(e.ui().addOptional->rowCount(), 1);
+    QCOMPARE(e.storeKeys(), QStringList{"B"});
+}
+
+void TestPriceItemList::clearingKeepsTheSameStore() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"A", "B"});
+    clickCell(e.ui().uniqueNameTable, 0);
+    QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
+    const RecordStore* before = &e.store();
+    e.controller().clearUniqueNameData();
+    QVERIFY(e.store().isEmpty());
+    QCOMPARE(&e.editor.priceItems(), before);
+    QCOMPARE(e.ui().uniqueNameTable->rowCount(), 2); // the list is not touched
+    e.controller().clearAllTable(e.ui().uniqueNameTable);
+    QCOMPARE(e.ui().uniqueNameTable->rowCount(), 0);
+    QCOMPARE(e.ui().addAttachment->rowCount(), 1);
+    e.controller().clearAllTable(e.ui().addAttachment);
+    QCOMPARE(e.ui().addAttachment->rowCount(), 0);
+    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+}
+
+void TestPriceItemList::onlyRowsInViewHoldButtons() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    QStringList names;
+    for (int i = 0; i < 500; ++i)
+        names << QStringLiteral("Item%1").arg(i, 3, 10, QLatin1Char('0'));
+    e.createItems(names);
+    QTableWidget* table = e.ui().uniqueNameTable;
+    QCoreApplication::processEvents();
+    auto rowsWithButtons = [table] {
+        QList<int> rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const bool any =
+                table->cellWidget(row, 1) || table->cellWidget(row, 2) || table->cellWidget(row, 3);
+            const bool all =
+                table->cellWidget(row, 1) && table->cellWidget(row, 2) && table->cellWidget(row, 3);
+            if (any != all)
+                return QList<int>{-1};
+            if (all)
+                rows << row;
+        }
+        return rows;
+    };
+    auto rowsInView = [table] {
+        QList<int> rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QRect rect = table->visualItemRect(table->item(row, 0));
+            if (!table->isRowHidden(row) && rect.bottom() >= 0 &&
+                rect.top() < table->viewport()->height())
+                rows << row;
+        }
+        return rows;
+    };
+    QVERIFY(rowsInView().size() > 3);
+    QVERIFY(rowsInView().size() < 100);
+    QCOMPARE(rowsWithButtons(), rowsInView());
+
+    // Scrolling gives the rows that come into view their buttons at once.
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    QCOMPARE(rowsWithButtons(), rowsInView());
+    QVERIFY(rowsInView().contains(499));
+    table->scrollToItem(table->item(250, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(rowsWithButtons(), rowsInView());
+    QCOMPARE(rowsInView().first(), 250);
+}
+
+void TestPriceItemList::rowButtonsActOnTheirRowAfterDeletionsAndImports() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names << QStringLiteral("N%1").arg(i);
+    e.createItems(names);
+    QTableWidget* table = e.ui().uniqueNameTable;
+
+    // Far down the list, then rows above it deleted.
+    QVERIFY(pressRowButton(table, 280, 3));
+    QVERIFY(!e.store().contains("N280"));
+    QVERIFY(pressRowButton(table, 10, 3));
+    QVERIFY(!e.store().contains("N10"));
+    QCOMPARE(table->item(280, 0)->text(), QStringLiteral("N282"));
+    QVERIFY(pressRowButton(table, 280, 3));
+    QVERIFY(!e.store().contains("N282"));
+    QVERIFY(e.store().contains("N281"));
+    QCOMPARE(e.store().size(), 297);
+
+    // The list rebuilt with other names, as an import does.
+    e.controller().clearAllTable(table);
+    e.controller().clearUniqueNameData();
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("M%1").arg(i);
+        e.store().insertOrAssign(name, parsed(R"({"attachmentUniqueNames": []})"));
+        e.controller().insertItemToTable(name);
+    }
+    clickCell(table, 0);
+    QCOMPARE(*e.controller().selection(), QStringLiteral("M0"));
+    QVERIFY(pressRowButton(table, 290, 1));
+    QCOMPARE_RECORD(e.record("M0")["attachmentUniqueNames"], parsed(R"(["M290"])"));
+    QVERIFY(pressRowButton(table, 290, 3));
+    QCOMPARE(table->item(290, 0)->text(), QStringLiteral("M291"));
+    QVERIFY(!e.store().contains("M290"));
+}
+
+QTEST_MAIN(TestPriceItemList)
+#include "tst_priceItemList.moc"
