@@ -1,18 +1,42 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
 
 class Ui_MainWindow;
 class ShowXmlData;
 
-// "Load MPMission": the mission folder scan.
+// "Load MPMission": the mission folder scan. The types files found and the
+// XML files examined are kept for the whole run.
 class LoadFilesManager : public QObject {
     Q_OBJECT
 
 public:
     LoadFilesManager(Ui_MainWindow& ui, ShowXmlData& showXmlDataToTable);
 
+    // The folder dialog, the scan, the conversion of every types file found
+    // in this run, then the rebuild of the catalogue view. A cancelled dialog
+    // still converts and rebuilds.
+    void loadMissionFolder();
+    // Walks `folderPath` depth first, top down, in the file system's order,
+    // without following links to folders and skipping folders it cannot
+    // list; examines each ".xml" file not examined before in this run.
+    void loadXmlWithPrefix(const QString& folderPath);
+    // Converts every types file found in this run into the cache.
+    void sendDataToConvertXmlToCsv();
+
+    const QString& missionFolder() const { return missionFolderPath; }
+    const QStringList& typesFiles() const { return prefixFile; }
+    const QSet<QString>& examinedXmlFiles() const { return searchedXmlFiles; }
+
 private:
+    void examineXmlFile(const QString& path);
+
     Ui_MainWindow& ui;
     ShowXmlData& showXmlDataToTable;
+    QString missionFolderPath;
+    QStringList prefixFile;
+    QSet<QString> searchedXmlFiles;
 };

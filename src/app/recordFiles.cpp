@@ -68,6 +68,10 @@ void exportStore(const RecordStore& store, const QString& folder, bool offerYesT
 }
 
 QStringList jsonEntries(const QString& folder) {
+    return entriesEndingWith(folder, QStringLiteral(".json"));
+}
+
+QStringList entriesEndingWith(const QString& folder, const QString& ending) {
     // readdir gives the file system's own order; QDir would sort or filter.
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(folder).constData()),
                                             closedir);
@@ -77,7 +81,7 @@ QStringList jsonEntries(const QString& folder) {
     QStringList names;
     while (const dirent* entry = readdir(dir.get())) {
         const QString name = QFile::decodeName(entry->d_name);
-        if (name.endsWith(QLatin1String(".json")))
+        if (name.endsWith(ending))
             names.append(name);
     }
     return names;

@@ -42,4 +42,7 @@ void exportStore(const RecordStore& store, const QString& folder, bool offerYesT
 // included. Throws FileError when the folder cannot be listed.
 QStringList jsonEntries(const QString& folder);
 
+// The same for any ending (".csv"), compared case-sensitively.
+QStringList entriesEndingWith(const QString& folder, const QString& ending);
+
 } // namespace recordFiles

@@ -1,3 +1,190 @@
 #include "showXmlData.h"
 
-ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : ui(ui) {}
+#include "convertXmlToCsv.h"
+#include "csvFormat.h"
+#include "fileIo.h"
+#include "guard.h"
+#include "recordFiles.h"
+#include "ui_form.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QListWidgetItem>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Turns the painting of a widget off while a loop changes many rows: a
+// table that paints recomputes its row positions at every change.
+class UpdatesOff {
+public:
+    explicit UpdatesOff(QWidget& widget) : m_widget(widget), m_was(widget.updatesEnabled()) {
+        m_widget.setUpdatesEnabled(false);
+    }
+    ~UpdatesOff() { m_widget.setUpdatesEnabled(m_was); }
+    UpdatesOff(const UpdatesOff&) = delete;
+    UpdatesOff& operator=(const UpdatesOff&) = delete;
+
+private:
+    QWidget& m_widget;
+    bool m_was;
+};
+
+// A file list item without text. The list sorts its items, and items that
+// compare equal would be placed before the others (each new one at the
+// top); ordering them by their place in the rebuild keeps the list in the
+// order in which they were added.
+class FileListItem : public QListWidgetItem {
+public:
+    explicit FileListItem(int place) : m_place(place) {}
+    bool operator<(const QListWidgetItem& other) const override {
+        const auto* item = dynamic_cast<const FileListItem*>(&other);
+        return item ? m_place < item->m_place : QListWidgetItem::operator<(other);
+    }
+
+private:
+    int m_place;
+};
+
+// Ascending order of character codes (code points, upper case before lower).
+bool byCharacterCodes(const QString& left, const QString& right) {
+    const QVector<uint> a = left.toUcs4();
+    const QVector<uint> b = right.toUcs4();
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// Removing more separate runs of rows than this rebuilds the table instead,
+// since every removal moves all rows below it.
+constexpr std::size_t maxRunRemovals = 8;
+
+// Rebuilds `table` without the rows `remove` marks, keeping the order and
+// the hidden state of the others.
+void rebuildWithout(QTableWidget& table, const std::vector<bool>& remove) {
+    const int columns = table.columnCount();
+    std::vector<QTableWidgetItem*> kept;
+    std::vector<bool> hidden;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (remove[static_cast<std::size_t>(row)])
+            continue;
+        for (int column = 0; column < columns; ++column)
+            kept.push_back(table.takeItem(row, column));
+        hidden.push_back(table.isRowHidden(row));
+    }
+    table.setRowCount(0);
+    table.setRowCount(static_cast<int>(hidden.size()));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i])
+            table.setItem(static_cast<int>(i) / columns, static_cast<int>(i) % columns, kept[i]);
+    }
+    for (std::size_t row = 0; row < hidden.size(); ++row)
+        table.setRowHidden(static_cast<int>(row), hidden[row]);
+}
+
+} // namespace
+
+ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : ui(ui) {
+    ui.xmlTable->setColumnCount(columnCount);
+    for (int column = 1; column < columnCount; ++column)
+        ui.xmlTable->setColumnHidden(column, true);
+    loadFileFilter();
+    connectGuarded(ui.searchTypeName, &QLineEdit::textChanged, this,
+                   [this](const QString& text) { typeNameFilter(text); });
+}
+
+void ShowXmlData::loadFileFilter() {
+    csvCache::ensureFolder();
+    const QString folder = csvCache::folder();
+    CsvFiles files;
+    for (const QString& name : recordFiles::entriesEndingWith(folder, QStringLiteral(".csv"))) {
+        const QString path = fileIo::childPath(folder, name);
+        files.insert(name, fileIo::decodeUtf8(fileIo::readAll(path), path));
+    }
+    createCheckboxFilter(files);
+}
+
+void ShowXmlData::createCheckboxFilter(const CsvFiles& files) {
+    ui.fileFilter->clear();
+    ui.xmlTable->setRowCount(0);
+    csvFilesDict = files;
+    QStringList names = files.keys();
+    std::sort(names.begin(), names.end(), byCharacterCodes);
+    for (int place = 0; place < names.size(); ++place) {
+        const QString name = names.at(place);
+        auto* checkBox = new QCheckBox(name);
+        auto* item = new FileListItem(place);
+        item->setSizeHint(checkBox->sizeHint());
+        ui.fileFilter->addItem(item);
+        ui.fileFilter->setItemWidget(item, checkBox);
+        ui.fileFilter->setSpacing(5);
+        connectGuarded(checkBox, &QCheckBox::stateChanged, this, [this, name, files](int state) {
+            checkboxStateChanged(name, files, state);
+        });
+    }
+}
+
+void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& files, int state) {
+    QTableWidget& table = *ui.xmlTable;
+    table.horizontalHeader()->setSortIndicatorShown(false);
+    if (state == Qt::Checked) {
+        const std::vector<QStringList> records = csv::readCache(files.value(fileName));
+        {
+            UpdatesOff off(table);
+            const int first = table.rowCount();
+            table.setRowCount(first + static_cast<int>(records.size()));
+            for (std::size_t i = 0; i < records.size(); ++i)
+                addTableRow(table, first + static_cast<int>(i), records[i], fileName);
+        }
+        if (!visible_content.contains(fileName))
+            visible_content.append(fileName);
+        table.horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    } else if (state == Qt::Unchecked && visible_content.contains(fileName)) {
+        removeTableRows(fileName);
+        visible_content.removeAll(fileName);
+    }
+}
+
+void ShowXmlData::addTableRow(QTableWidget& table, int row, const QStringList& record,
+                              const QString& fileName) {
+    const int fields = std::min(static_cast<int>(record.size()), sourceColumn);
+    for (int column = 0; column < fields; ++column)
+        table.setItem(row, column, new QTableWidgetItem(record.at(column).trimmed()));
+    table.setItem(row, sourceColumn, new QTableWidgetItem(fileName));
+}
+
+void ShowXmlData::removeTableRows(const QString& fileName) {
+    QTableWidget& table = *ui.xmlTable;
+    std::vector<bool> remove(static_cast<std::size_t>(table.rowCount()), false);
+    std::vector<std::pair<int, int>> runs; // first row and count, top to bottom
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QTableWidgetItem* source = table.item(row, sourceColumn);
+        if (!source || source->text() != fileName)
+            continue;
+        remove[static_cast<std::size_t>(row)] = true;
+        if (!runs.empty() && runs.back().first + runs.back().second == row)
+            ++runs.back().second;
+        else
+            runs.emplace_back(row, 1);
+    }
+    if (runs.empty())
+        return;
+    UpdatesOff off(table);
+    if (runs.size() > maxRunRemovals) {
+        rebuildWithout(table, remove);
+        return;
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        table.model()->removeRows(run->first, run->second);
+}
+
+void ShowXmlData::typeNameFilter(const QString& text) {
+    QTableWidget& table = *ui.xmlTable;
+    const QString search = text.toLower();
+    UpdatesOff off(table);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const QTableWidgetItem* name = table.item(row, 0);
+        if (name)
+            table.setRowHidden(row, !name->text().toLower().contains(search));
+    }
+}

@@ -1,16 +1,54 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
+class QTableWidget;
 class Ui_MainWindow;
 
-// The type catalogue view: the list of cached type files and the type table.
+// The type catalogue view: the list of cached type files (one check box
+// each) and the type table `xmlTable` filled from the checked files.
 class ShowXmlData : public QObject {
     Q_OBJECT
 
 public:
+    // Cache file name (with ".csv") to the file's whole text.
+    using CsvFiles = QMap<QString, QString>;
+
+    // The type table's columns: the 13 fields of a type, then the name of
+    // the cache file the row came from.
+    static constexpr int columnCount = 14;
+    static constexpr int sourceColumn = 13;
+
+    // Reads the cache at once; an unreadable cache file escapes as an error.
     explicit ShowXmlData(Ui_MainWindow& ui);
+
+    // Re-reads the cache folder (created when missing) and rebuilds the file
+    // list with every box unchecked and the type table empty. On an error
+    // the list and the table stay as they were.
+    void loadFileFilter();
+    void createCheckboxFilter(const CsvFiles& files);
+    // The box of `fileName`, made at the rebuild that read `files`, changed
+    // to `state`.
+    void checkboxStateChanged(const QString& fileName, const CsvFiles& files, int state);
+    // Fills row `row` (already at the bottom of `table`) with the trimmed
+    // fields of `record` and the source `fileName` in the last column.
+    static void addTableRow(QTableWidget& table, int row, const QStringList& record,
+                            const QString& fileName);
+    // Takes out exactly the rows of `fileName`; the other rows keep their
+    // order and their shown or hidden state.
+    void removeTableRows(const QString& fileName);
+    // Hides the rows whose type name does not contain `text` (ignoring case).
+    void typeNameFilter(const QString& text);
+
+    const CsvFiles& cachedFiles() const { return csvFilesDict; }
+    // The names of the files whose rows are in the table.
+    const QStringList& checkedFiles() const { return visible_content; }
 
 private:
     Ui_MainWindow& ui;
+    CsvFiles csvFilesDict;
+    QStringList visible_content;
 };

@@ -1,0 +1,391 @@
+// The type catalogue view: the list of cached type files, the type table
+// filled by checking their boxes, and the type name search.
+#include "dialogAnswerer.h"
+#include "mossfenEditor.h"
+#include "mossfenError.h"
+#include "showXmlData.h"
+#include "testSupport.h"
+#include "ui_form.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QStyleOptionButton>
+#include <QtTest>
+
+using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+
+// Marks a cell without an item in the rows a test compares.
+const QString noItem = QStringLiteral("<no item>");
+
+void writeCacheFile(const QString& name, const QByteArray& bytes) {
+    writeFixture(QStringLiteral("CsvDataBase/") + name, bytes);
+}
+
+// The check boxes of the file list from top to bottom.
+QList<QCheckBox*> boxes(MossfenEditor& editor) {
+    QListWidget* list = editor.form().fileFilter;
+    QList<QCheckBox*> result;
+    for (int row = 0; row < list->count(); ++row)
+        result << qobject_cast<QCheckBox*>(list->itemWidget(list->item(row)));
+    return result;
+}
+
+QStringList boxTexts(MossfenEditor& editor) {
+    QStringList texts;
+    for (QCheckBox* box : boxes(editor))
+        texts << (box ? box->text() : noItem);
+    return texts;
+}
+
+QCheckBox* box(MossfenEditor& editor, const QString& name) {
+    for (QCheckBox* candidate : boxes(editor)) {
+        if (candidate && candidate->text() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// A real click on the box of `name`.
+void click(MossfenEditor& editor, const QString& name) {
+    QCheckBox* target = box(editor, name);
+    QVERIFY2(target, qPrintable(name));
+    // On the box itself: only the box and its text take clicks.
+    QStyleOptionButton option;
+    option.initFrom(target);
+    const QRect indicator =
+        target->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, indicator.center());
+}
+
+// Every row of the type table: the texts of its 14 cells.
+Rows tableRows(MossfenEditor& editor) {
+    QTableWidget* table = editor.form().xmlTable;
+    Rows rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QTableWidgetItem* item = table->item(row, column);
+            cells << (item ? item->text() : noItem);
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+// The type names of the rows that show.
+QStringList shownNames(MossfenEditor& editor) {
+    QTableWidget* table = editor.form().xmlTable;
+    QStringList names;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (!table->isRowHidden(row))
+            names << (table->item(row, 0) ? table->item(row, 0)->text() : noItem);
+    }
+    return names;
+}
+
+// A row of the table: 13 fields (missing ones without item) and the source.
+QStringList row(QStringList fields, const QString& source, int present = 13) {
+    while (fields.size() < present)
+        fields << QString();
+    while (fields.size() < 13)
+        fields << noItem;
+    return fields << source;
+}
+
+QByteArray typeLine(const QByteArray& name) {
+    return name + ",1,2,3,4,c,u,t,v,f,5,6,7\n";
+}
+
+} // namespace
+
+class CatalogueViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startCreatesTheCacheFolder();
+    void listsCacheFilesInCharacterOrder();
+    void tableShowsOnlyTheTypeName();
+    void checkingFillsTheTable_data();
+    void checkingFillsTheTable();
+    void uncheckingRemovesExactlyThatFile();
+    void sameTypeInTwoFilesShowsTwice();
+    void searchFiltersOnTextChange();
+    void removalKeepsOtherRowsAndTheirState();
+    void boxUsesTheContentOfItsRebuild();
+    void unreadableCacheStopsTheStart_data();
+    void unreadableCacheStopsTheStart();
+};
+
+void CatalogueViewTest::startCreatesTheCacheFolder() {
+    WorkingDirectory wd;
+    QVERIFY(!QFileInfo::exists(QStringLiteral("CsvDataBase")));
+    MossfenEditor editor(true);
+    QVERIFY(QFileInfo(QStringLiteral("CsvDataBase")).isDir());
+    QCOMPARE(editor.form().fileFilter->count(), 0);
+    QCOMPARE(editor.form().xmlTable->rowCount(), 0);
+    QVERIFY(editor.catalogueView().cachedFiles().isEmpty());
+    QVERIFY(editor.catalogueView().checkedFiles().isEmpty());
+}
+
+void CatalogueViewTest::listsCacheFilesInCharacterOrder() {
+    WorkingDirectory wd;
+    const QString fullwidth = QStringLiteral("\uFF21.csv");               // U+FF21
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80") + ".csv"; // U+1F600
+    for (const QString& name :
+         {QStringLiteral("b.csv"), QStringLiteral("a.csv"), emoji, QStringLiteral("A.csv"),
+          fullwidth, QStringLiteral("x.CSV"), QStringLiteral("y.csv.bak"),
+          QStringLiteral("notes.txt"), QStringLiteral("csv")})
+        writeCacheFile(name, typeLine("T"));
+    MossfenEditor editor(true);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    QListWidget* list = editor.form().fileFilter;
+    QVERIFY(list->isSortingEnabled());
+    QCOMPARE(boxTexts(editor), (QStringList{"A.csv", "a.csv", "b.csv", fullwidth, emoji}));
+    QCOMPARE(editor.catalogueView().cachedFiles().keys().size(), 5);
+    int previousTop = -1;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        QVERIFY(item->text().isEmpty());
+        QVERIFY(!boxes(editor).at(row)->isChecked());
+        QCOMPARE(item->sizeHint(), boxes(editor).at(row)->sizeHint());
+        const int top = list->visualItemRect(item).top();
+        QVERIFY(top > previousTop);
+        previousTop = top;
+    }
+    QCOMPARE(list->spacing(), 5);
+}
+
+void CatalogueViewTest::tableShowsOnlyTheTypeName() {
+    WorkingDirectory wd;
+    writeCacheFile(QStringLiteral("types.csv"), typeLine("AK74"));
+    MossfenEditor editor(true);
+    QTableWidget* table = editor.form().xmlTable;
+    QCOMPARE(table->columnCount(), 14);
+    QVERIFY(!table->isColumnHidden(0));
+    for (int column = 1; column < 14; ++column)
+        QVERIFY(table->isColumnHidden(column));
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Type Name"));
+
+    table->horizontalHeader()->setSortIndicatorShown(true);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    click(editor, QStringLiteral("types.csv"));
+    QVERIFY(!table->horizontalHeader()->isSortIndicatorShown());
+    QCOMPARE(table->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+}
+
+void CatalogueViewTest::checkingFillsTheTable_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Rows>("expected");
+    const QString s = QStringLiteral("types.csv");
+
+    QTest::newRow("a record of 13 fields")
+        << QByteArray("AK74,10,5,3600,0,weapons,Military,shelves,Tier3,\"0,1,1\",-1,-1,100\n")
+        << Rows{row({"AK74", "10", "5", "3600", "0", "weapons", "Military", "shelves", "Tier3",
+                     "0,1,1", "-1", "-1", "100"},
+                    s)};
+    QTest::newRow("values trimmed") << QByteArray(" AK74 , 20 ,\t5\t,,,\" A,B \",,,,,,,\n")
+                                    << Rows{row({"AK74", "20", "5", "", "", "A,B"}, s)};
+    QTest::newRow("records in file order")
+        << QByteArray(typeLine("one") + typeLine("two"))
+        << Rows{row({"one", "1", "2", "3", "4", "c", "u", "t", "v", "f", "5", "6", "7"}, s),
+                row({"two", "1", "2", "3", "4", "c", "u", "t", "v", "f", "5", "6", "7"}, s)};
+    QTest::newRow("blank line") << QByteArray("a,,,,,,,,,,,,\n\nb,,,,,,,,,,,,\n")
+                                << Rows{row({"a"}, s), row({}, s, 0), row({"b"}, s)};
+    QTest::newRow("quoted value over two lines")
+        << QByteArray("\"AK\n74\",x,,,,,,,,,,,\n") << Rows{row({"AK74", "x"}, s)};
+    QTest::newRow("CR LF breaks") << QByteArray("a,1,,,,,,,,,,,\r\nb,2,,,,,,,,,,,\r\n")
+                                  << Rows{row({"a", "1"}, s), row({"b", "2"}, s)};
+    QTest::newRow("text after a closing quote")
+        << QByteArray("\"a\"b,c\n") << Rows{row({"ab", "c"}, s, 2)};
+    QTest::newRow("shorter record") << QByteArray("x,1\n") << Rows{row({"x", "1"}, s, 2)};
+    QTest::newRow("longer record")
+        << QByteArray("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14\n")
+        << Rows{row({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, s)};
+    QTest::newRow("form feed cuts a record")
+        << QByteArray("a\fb,1\n") << Rows{row({"a"}, s, 1), row({"b", "1"}, s, 2)};
+    QTest::newRow("empty file") << QByteArray() << Rows{};
+}
+
+void CatalogueViewTest::checkingFillsTheTable() {
+    QFETCH(QByteArray, content);
+    QFETCH(Rows, expected);
+    WorkingDirectory wd;
+    writeCacheFile(QStringLiteral("types.csv"), content);
+    MossfenEditor editor(true);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    click(editor, QStringLiteral("types.csv"));
+    QVERIFY(box(editor, QStringLiteral("types.csv"))->isChecked());
+    QCOMPARE(tableRows(editor), expected);
+    QCOMPARE(editor.catalogueView().checkedFiles(), QStringList{"types.csv"});
+
+    click(editor, QStringLiteral("types.csv"));
+    QCOMPARE(editor.form().xmlTable->rowCount(), 0);
+    QVERIFY(editor.catalogueView().checkedFiles().isEmpty());
+}
+
+void CatalogueViewTest::uncheckingRemovesExactlyThatFile() {
+    WorkingDirectory wd;
+    writeCacheFile(QStringLiteral("a.csv"), typeLine("a1") + "\n" + typeLine("a2"));
+    writeCacheFile(QStringLiteral("b.csv"), typeLine("b1") + typeLine("b2"));
+    writeCacheFile(QStringLiteral("c.csv"), typeLine("c1"));
+    MossfenEditor editor(true);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    click(editor, QStringLiteral("b.csv"));
+    click(editor, QStringLiteral("a.csv"));
+    click(editor, QStringLiteral("c.csv"));
+    QCOMPARE(shownNames(editor), (QStringList{"b1", "b2", "a1", noItem, "a2", "c1"}));
+    QCOMPARE(editor.catalogueView().checkedFiles(), (QStringList{"b.csv", "a.csv", "c.csv"}));
+
+    click(editor, QStringLiteral("a.csv"));
+    QCOMPARE(shownNames(editor), (QStringList{"b1", "b2", "c1"}));
+    for (const QStringList& cells : tableRows(editor))
+        QVERIFY(cells.last() != QLatin1String("a.csv"));
+    QCOMPARE(editor.catalogueView().checkedFiles(), (QStringList{"b.csv", "c.csv"}));
+}
+
+void CatalogueViewTest::sameTypeInTwoFilesShowsTwice() {
+    WorkingDirectory wd;
+    writeCacheFile(QStringLiteral("a.csv"), typeLine("AK74"));
+    writeCacheFile(QStringLiteral("b.csv"), typeLine("AK74"));
+    MossfenEditor editor(true);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    click(editor, QStringLiteral("a.csv"));
+    click(editor, QStringLiteral("b.csv"));
+    QCOMPARE(shownNames(editor), (QStringList{"AK74", "AK74"}));
+    QCOMPARE(tableRows(editor).at(0).last(), QStringLiteral("a.csv"));
+    QCOMPARE(tableRows(editor).at(1).last(), QStringLiteral("b.csv"));
+}
+
+void CatalogueViewTest::searchFiltersOnTextChange() {
+    WorkingDirectory wd;
+    writeCacheFile(QStringLiteral("a.csv"),
+                   typeLine("AK74") + typeLine("M4") + "\n" + typeLine("akm"));
+    writeCacheFile(QStringLiteral("b.csv"), typeLine("Mosin") + typeLine("SKS"));
+    MossfenEditor editor(true);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    click(editor, QStringLiteral("a.csv"));
+    QLineEdit* search = editor.form().searchTypeName;
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("ak"));
+    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm"}));
+
+    // Rows added while the text stands show until the text changes.
+    click(editor, QStringLiteral("b.csv"));
+    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm", "Mosin", "SKS"}));
+    search->setText(QStringLiteral("ak")); // the same text: no change, no search
+    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm", "Mosin", "SKS"}));
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm"}));
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QCOMPARE(shownNames(editor), (QStringList{"AK74", "M4", noItem, "akm", "Mosin", "SKS"}));
+    QTest::keyClicks(search, QStringLiteral("KS"));
+    QCOMPARE(shownNames(editor), (QStringList{noItem, "SKS"}));
+
+    // Unchecking keeps the other rows' state; the blank line row goes too.
+    click(editor, QStringLiteral("a.csv"));
+    QCOMPARE(shownNames(editor), (QStringList{"SKS"}));
+    QCOMPARE(editor.form().xmlTable->rowCount(), 2);
+    search->clear();
+    QCOMPARE(shownNames(editor), (QStringList{"Mosin", "SKS"}));
+}
+
+void CatalogueViewTest::removalKeepsOtherRowsAndTheirState() {
+    // Rows of two files interleaved, more separate runs than are removed one
+    // run at a time: the table is rebuilt without them.
+    WorkingDirectory wd;
+    MossfenEditor editor(true);
+    QTableWidget* table = editor.form().xmlTable;
+    const int count = 40;
+    table->setRowCount(count);
+    for (int i = 0; i < count; ++i) {
+        const QString source = i % 2 ? QStringLiteral("b.csv") : QStringLiteral("a.csv");
+        ShowXmlData::addTableRow(*table, i, {QString::number(i), QStringLiteral(" x ")}, source);
+    }
+    table->setRowHidden(3, true);
+    table->setRowHidden(7, true);
+    editor.catalogueView().removeTableRows(QStringLiteral("a.csv"));
+    QCOMPARE(table->rowCount(), count / 2);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QCOMPARE(table->item(row, 0)->text(), QString::number(2 * row + 1));
+        QCOMPARE(table->item(row, 1)->text(), QStringLiteral("x"));
+        QVERIFY(!table->item(row, 2));
+        QCOMPARE(table->item(row, 13)->text(), QStringLiteral("b.csv"));
+        QCOMPARE(table->isRowHidden(row), row == 1 || row == 3);
+    }
+
+    // A few runs are removed in place, with the same result.
+    editor.catalogueView().removeTableRows(QStringLiteral("b.csv"));
+    QCOMPARE(table->rowCount(), 0);
+    table->setRowCount(5);
+    const QStringList sources{"a.csv", "b.csv", "b.csv", "a.csv", "b.csv"};
+    for (int i = 0; i < 5; ++i)
+        ShowXmlData::addTableRow(*table, i, {QString::number(i)}, sources.at(i));
+    table->setRowHidden(4, true);
+    editor.catalogueView().removeTableRows(QStringLiteral("a.csv"));
+    QCOMPARE(shownNames(editor), (QStringList{"1", "2"}));
+    QCOMPARE(table->rowCount(), 3);
+    QVERIFY(table->isRowHidden(2));
+}
+
+void CatalogueViewTest::boxUsesTheContentOfItsRebuild() {
+    WorkingDirectory wd;
+    writeCacheFile(QStringLiteral("types.csv"), typeLine("old"));
+    MossfenEditor editor(true);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    writeCacheFile(QStringLiteral("types.csv"), typeLine("new"));
+    click(editor, QStringLiteral("types.csv"));
+    QCOMPARE(shownNames(editor), QStringList{"old"});
+    QCOMPARE(editor.catalogueView().cachedFiles().value(QStringLiteral("types.csv")),
+             QString::fromUtf8(typeLine("old")));
+
+    editor.catalogueView().loadFileFilter();
+    QCOMPARE(editor.form().xmlTable->rowCount(), 0);
+    QVERIFY(!box(editor, QStringLiteral("types.csv"))->isChecked());
+    click(editor, QStringLiteral("types.csv"));
+    QCOMPARE(shownNames(editor), QStringList{"new"});
+}
+
+void CatalogueViewTest::unreadableCacheStopsTheStart_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder named x.csv") << "folder"
+                                        << "FileError: Cannot read";
+    QTest::newRow("invalid UTF-8") << "utf8"
+                                   << "EncodingError: ";
+    QTest::newRow("cache entry is a file") << "file"
+                                           << "FileError: Cannot list";
+}
+
+void CatalogueViewTest::unreadableCacheStopsTheStart() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    WorkingDirectory wd;
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(QStringLiteral("CsvDataBase/x.csv")));
+    else if (kind == QLatin1String("utf8"))
+        writeCacheFile(QStringLiteral("x.csv"), "a\xFF,b\n");
+    else
+        writeFixture(QStringLiteral("CsvDataBase"), "not a folder");
+    try {
+        MossfenEditor editor(true);
+        QFAIL("the main window was built");
+    } catch (const MossfenError& error) {
+        QVERIFY2(error.report().startsWith(reason), qPrintable(error.report()));
+        QVERIFY2(error.message().contains(QStringLiteral("CsvDataBase")),
+                 qPrintable(error.message()));
+    }
+}
+
+QTEST_MAIN(CatalogueViewTest)
+#include "tst_catalogueView.moc"
