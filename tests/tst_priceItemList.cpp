@@ -397,11 +397,14 @@ void TestPriceItemList::onlyRowsInViewHoldButtons() {
     QVERIFY(rowsInView().size() < 100);
     QCOMPARE(rowsWithButtons(), rowsInView());
 
-    // Scrolling gives the rows that come into view their buttons at once.
+    // Scrolling gives the rows that come into view their buttons before the
+    // table paints again.
     table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(rowsWithButtons(), rowsInView());
     QVERIFY(rowsInView().contains(499));
     table->scrollToItem(table->item(250, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(rowsWithButtons(), rowsInView());
     QCOMPARE(rowsInView().first(), 250);
 }

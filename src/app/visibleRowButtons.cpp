@@ -20,8 +20,10 @@ VisibleRowButtons::VisibleRowButtons(QTableWidget* table, QVector<int> columns, 
     connectGuarded(model, &QAbstractItemModel::layoutChanged, this, later);
     // Hiding or showing a row resizes its section.
     connectGuarded(table->verticalHeader(), &QHeaderView::sectionResized, this, later);
-    connectGuarded(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                   [this] { refresh(); });
+    // Scrolling can happen inside the table's own walk over its cell widgets
+    // (a row removed, the current cell moved), so even then the widgets are
+    // changed only from the event loop, still before the table repaints.
+    connectGuarded(table->verticalScrollBar(), &QScrollBar::valueChanged, this, later);
     m_viewport->installEventFilter(this);
 }
 
@@ -92,6 +94,9 @@ void VisibleRowButtons::refresh() {
             if (m_table->cellWidget(row, column))
                 continue;
             if (QWidget* widget = m_factory(row, column)) {
+                // A row button that took the focus would hand it on to another
+                // row's button when released, and the table would scroll there.
+                widget->setFocusPolicy(Qt::NoFocus);
                 m_table->setCellWidget(row, column, widget);
                 made = true;
             }

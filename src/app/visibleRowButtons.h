@@ -14,10 +14,10 @@ class QWidget;
 // repositions every cell widget when a row is inserted, and the first paint
 // of many new cell widgets grows faster than linearly. This keeps the cell
 // widgets of `columns` on the rows that the viewport shows and releases them
-// from rows that leave it. A row gets its widgets at once when the table is
-// scrolled; after rows are inserted, removed, hidden or resized, and after
-// the viewport is resized, the rows in view get theirs when control returns
-// to the event loop (before the table repaints).
+// from rows that leave it. After the table is scrolled, after rows are
+// inserted, removed, hidden or resized, and after the viewport is resized,
+// the rows in view get theirs as soon as control returns to the event loop,
+// before the table repaints. The widgets take no keyboard focus.
 class VisibleRowButtons : public QObject {
 public:
     // Makes the widget of cell (row, column), or returns nullptr for none.
