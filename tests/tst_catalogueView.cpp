@@ -1,5 +1,6 @@
 // The type catalogue view: the list of cached type files, the type table
 // filled by checking their boxes, and the type name search.
+#include "catalogueFixture.h"
 #include "dialogAnswerer.h"
 #include "mossfenEditor.h"
 #include "mossfenError.h"
@@ -12,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 
+using namespace catalogueFixture;
 using Rows = QList<QStringList>;
 Q_DECLARE_METATYPE(Rows)
 
@@ -22,30 +24,6 @@ const QString noItem = QStringLiteral("<no item>");
 
 void writeCacheFile(const QString& name, const QByteArray& bytes) {
     writeFixture(QStringLiteral("CsvDataBase/") + name, bytes);
-}
-
-// The check boxes of the file list from top to bottom.
-QList<QCheckBox*> boxes(MossfenEditor& editor) {
-    QListWidget* list = editor.form().fileFilter;
-    QList<QCheckBox*> result;
-    for (int row = 0; row < list->count(); ++row)
-        result << qobject_cast<QCheckBox*>(list->itemWidget(list->item(row)));
-    return result;
-}
-
-QStringList boxTexts(MossfenEditor& editor) {
-    QStringList texts;
-    for (QCheckBox* box : boxes(editor))
-        texts << (box ? box->text() : noItem);
-    return texts;
-}
-
-QCheckBox* box(MossfenEditor& editor, const QString& name) {
-    for (QCheckBox* candidate : boxes(editor)) {
-        if (candidate && candidate->text() == name)
-            return candidate;
-    }
-    return nullptr;
 }
 
 // A real click on the box of `name`.

@@ -1,3 +1,4 @@
+#include "catalogueFixture.h"
 #include "mossfenError.h"
 #include "typesXml.h"
 
@@ -185,16 +186,7 @@ void TypesXmlTest::refusesBrokenDocuments_data() {
     QTest::newRow("unknown encoding")
         << QByteArray("<?xml version=\"1.0\" encoding=\"no-such\"?><types/>") << "unsupported";
 
-    // Each level repeats the one below it ten times: 3 * 10^9 characters.
-    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE types [\n<!ENTITY l0 \"lol\">\n";
-    for (int level = 1; level <= 9; ++level) {
-        laughs += "<!ENTITY l" + QByteArray::number(level) + " \"";
-        for (int i = 0; i < 10; ++i)
-            laughs += "&l" + QByteArray::number(level - 1) + ";";
-        laughs += "\">\n";
-    }
-    laughs += "]>\n<types><type name=\"&l9;\"/></types>";
-    QTest::newRow("billion laughs") << laughs << "expansion limit";
+    QTest::newRow("billion laughs") << catalogueFixture::billionLaughs() << "expansion limit";
 
     // Within the limit per reference, but 4000 characters for each of
     // 5000 references: 20 million characters from an input of 20 kB.

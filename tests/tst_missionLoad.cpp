@@ -1,0 +1,515 @@
+// "Load MPMission": the folder dialog, the scan for types files, their
+// conversion into the CSV cache and the rebuild of the catalogue view.
+#include "catalogueFixture.h"
+#include "dialogAnswerer.h"
+#include "jsonFormat.h"
+#include "loadFilesManager.h"
+#include "mossfenEditor.h"
+#include "showXmlData.h"
+#include "testSupport.h"
+#include "ui_form.h"
+
+#include <QCheckBox>
+#include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace catalogueFixture;
+
+namespace {
+
+const QByteArray
+    typesHead("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<types Prefix=\"types\">\n");
+
+QByteArray typesFile(const QByteArray& body) {
+    return typesHead + body + "\n</types>\n";
+}
+
+QByteArray oneType(const QByteArray& name) {
+    return typesFile("<type name=\"" + name + "\"><nominal>1</nominal></type>");
+}
+
+// Cache bytes: '$' stands for the platform's line break ending a record.
+QByteArray cacheBytes(QByteArray text) {
+    return text.replace('$', json::nativeLineBreak());
+}
+
+QString cachePath(const QString& name) {
+    return QStringLiteral("CsvDataBase/") + name;
+}
+
+// The ".xml" files below `folder` in the order of a depth-first, top-down
+// walk in listing order (a folder's files before its subfolders), without
+// following links to folders.
+QStringList walkOrder(const QString& folder) {
+    QStringList files;
+    QStringList subfolders;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Unsorted)) {
+        const QFileInfo info(dir.filePath(name));
+        if (info.isDir() && !info.isSymLink())
+            subfolders << info.filePath();
+        else if (!info.isDir() && name.endsWith(QLatin1String(".xml")))
+            files << info.filePath();
+    }
+    for (const QString& subfolder : subfolders)
+        files << walkOrder(subfolder);
+    return files;
+}
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+QStringList sorted(const QSet<QString>& set) {
+    return sorted(set.values());
+}
+
+QStringList typeNames(MossfenEditor& editor) {
+    QTableWidget* table = editor.form().xmlTable;
+    QStringList names;
+    for (int row = 0; row < table->rowCount(); ++row)
+        names << (table->item(row, 0) ? table->item(row, 0)->text() : QString());
+    return names;
+}
+
+void checkChooser(const SeenDialog& seen) {
+    QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
+    QCOMPARE(seen.title, QStringLiteral("Select Mission Folder"));
+    QCOMPARE(seen.fileMode, QStringLiteral("DirectoryOnly"));
+    QVERIFY(seen.hasParent); // the central widget
+}
+
+void checkErrorBox(const SeenDialog& seen, const QString& reportStart) {
+    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(seen.title, QStringLiteral("An error occurred"));
+    QCOMPARE(seen.text, QStringLiteral("An unexpected error occurred. See details below:"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY2(seen.detailedText.startsWith(reportStart), qPrintable(seen.detailedText));
+    QVERIFY(!seen.hasParent);
+}
+
+// The editor in a fresh working directory, shown, with a folder "mission".
+class Fixture {
+public:
+    Fixture() : editor(true) {
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    }
+    QString mission(const QString& below = QString()) const {
+        const QString root = wd.filePath(QStringLiteral("mission"));
+        return below.isEmpty() ? root : root + QLatin1Char('/') + below;
+    }
+    void write(const QString& below, const QByteArray& bytes) {
+        writeFixture(mission(below), bytes);
+    }
+    // Loads `folder` (cancels the dialog when it is empty).
+    void load(const QString& folder) {
+        if (folder.isEmpty())
+            answerer.cancelChooser();
+        else
+            answerer.choose(folder);
+        editor.form().actionLoadMPMission->trigger();
+    }
+    LoadFilesManager& loader() { return editor.missionLoader(); }
+
+    WorkingDirectory wd;
+    MossfenEditor editor;
+    DialogAnswerer answerer;
+};
+
+} // namespace
+
+class MissionLoadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void convertsTypesToCacheBytes_data();
+    void convertsTypesToCacheBytes();
+    void cacheFileNamedAfterTheTypesFile();
+    void walksDepthFirstTopDown();
+    void firstFiveLinesOnly_data();
+    void firstFiveLinesOnly();
+    void cancelledDialogStillRebuilds();
+    void unreadableFileReportedOnce_data();
+    void unreadableFileReportedOnce();
+    void unlistableFolderSkipped();
+    void laterFileOfTheSameNameWins();
+    void sameFolderTwice();
+    void failedLoadLeavesTheView_data();
+    void failedLoadLeavesTheView();
+    void conversionStopsAtTheFailingFile();
+    void deletedCacheFolderIsRecreated();
+};
+
+void MissionLoadTest::convertsTypesToCacheBytes_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("all fields")
+        << typesFile(
+               R"(<type name="AK74"><nominal>10</nominal><lifetime>3600</lifetime><restock>0</restock><min>5</min><quantmin>-1</quantmin><quantmax>-1</quantmax><cost>100</cost><flags count_in_cargo="0" count_in_hoarder="0" count_in_map="1"/><category name="weapons"/><usage name="Military"/><tag name="shelves"/><value name="Tier3"/></type>)")
+        << QByteArray("AK74,10,5,3600,0,weapons,Military,shelves,Tier3,\"0,0,1\",-1,-1,100$");
+    QTest::newRow("two usages quoted")
+        << typesFile(R"(<type name="x"><usage name="A"/><usage name="B"/></type>)")
+        << QByteArray("x,,,,,,\"A,B\",,,,,,$");
+    QTest::newRow("nameless child skipped")
+        << typesFile(R"(<type name="x"><usage/><value/><value name="V"/></type>)")
+        << QByteArray("x,,,,,,,,V,,,,$");
+    QTest::newRow("nested flags, second ignored")
+        << typesFile(R"(<type name="x"><group><flags a="1" b=""/></group><flags c="2"/></type>)")
+        << QByteArray("x,,,,,,,,,\"1,\",,,$");
+    QTest::newRow("spaces kept unquoted")
+        << typesFile("<type name=\" x \"><nominal> 20 </nominal></type>")
+        << QByteArray(" x , 20 ,,,,,,,,,,,$");
+    QTest::newRow("no name") << typesFile("<type><min>3</min></type>")
+                             << QByteArray(",,3,,,,,,,,,,$");
+    QTest::newRow("case of names") << typesFile("<type name=\"x\"><Nominal>1</Nominal></type>")
+                                   << QByteArray("x,,,,,,,,,,,,$");
+    QTest::newRow("line break quoted") << typesFile("<type name=\"x\"><cost>1\n2</cost></type>")
+                                       << QByteArray("x,,,,,,,,,,,,\"1\n2\"$");
+    QTest::newRow("carriage return quoted")
+        << typesFile("<type name=\"x\"><cost>1&#13;</cost></type>")
+        << QByteArray("x,,,,,,,,,,,,\"1\r\"$");
+    QTest::newRow("quotes doubled")
+        << typesFile("<type name='say \"hi\"'/>") << QByteArray("\"say \"\"hi\"\"\",,,,,,,,,,,,$");
+    QTest::newRow("all empty") << typesFile("<type/><type name=\"\"/>")
+                               << QByteArray(",,,,,,,,,,,,$,,,,,,,,,,,,$");
+    QTest::newRow("no type children") << typesFile("<other name=\"x\"/>") << QByteArray();
+    // The scan reads the first five lines as UTF-8: the Latin-1 byte lies below them.
+    QTest::newRow("declared encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<types "
+                      "Prefix=\"types\">\n\n\n\n<type name=\"caf\xE9\"/></types>")
+        << QByteArray("caf\xC3\xA9,,,,,,,,,,,,$");
+    QTest::newRow("types in document order")
+        << typesFile("<type name=\"b\"/><group><type name=\"hidden\"/></group><type name=\"a\"/>")
+        << QByteArray("b,,,,,,,,,,,,$a,,,,,,,,,,,,$");
+}
+
+void MissionLoadTest::convertsTypesToCacheBytes() {
+    QFETCH(QByteArray, xml);
+    QFETCH(QByteArray, expected);
+    Fixture f;
+    f.write(QStringLiteral("db/types.xml"), xml);
+    writeFixture(cachePath(QStringLiteral("types.csv")), "old content that is longer\n");
+    f.load(f.mission());
+    QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))), cacheBytes(expected));
+    QVERIFY(QFileInfo(cachePath(QStringLiteral("types.csv"))).isFile());
+    QCOMPARE(f.answerer.seen().size(), 1);
+    checkChooser(f.answerer.seen().at(0));
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::cacheFileNamedAfterTheTypesFile() {
+    Fixture f;
+    f.write(QStringLiteral("a.b.xml"), oneType("ab"));
+    f.write(QStringLiteral(".xml"), oneType("dot"));
+    f.load(f.mission());
+    QCOMPARE(readFixture(cachePath(QStringLiteral("a.b.csv"))), cacheBytes("ab,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral(".csv"))), cacheBytes("dot,1,,,,,,,,,,,$"));
+    QCOMPARE(boxTexts(f.editor), (QStringList{".csv", "a.b.csv"}));
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::walksDepthFirstTopDown() {
+    Fixture f;
+    f.write(QStringLiteral("z.xml"), oneType("z"));
+    f.write(QStringLiteral("y.xml"), "<other/>");
+    f.write(QStringLiteral("sub1/t1.xml"), oneType("t1"));
+    f.write(QStringLiteral("sub1/deep/t2.xml"), oneType("t2"));
+    f.write(QStringLiteral("sub1/deep/deeper/t3.xml"), oneType("t3"));
+    f.write(QStringLiteral("sub2/t4.xml"), oneType("t4"));
+    f.write(QStringLiteral("sub2/t5.xml"), oneType("t5"));
+    f.write(QStringLiteral("sub2/UPPER.XML"), oneType("upper"));
+    f.write(QStringLiteral("sub2/lower.XML"), oneType("lower"));
+    f.write(QStringLiteral("sub2/notes.txt"), oneType("notes"));
+    f.write(QStringLiteral("sub3/sub4/t6.xml"), oneType("t6"));
+    QVERIFY(QDir().mkpath(f.mission(QStringLiteral("sub3/folder.xml"))));
+    QVERIFY(QFile::link(f.mission(QStringLiteral("sub2")), f.mission(QStringLiteral("linked"))));
+    QVERIFY(QFile::link(f.mission(QStringLiteral("sub1/t1.xml")),
+                        f.mission(QStringLiteral("linkedFile.xml"))));
+
+    const QStringList expected = walkOrder(f.mission());
+    QCOMPARE(expected.size(), 9);
+    f.load(f.mission());
+    QCOMPARE(f.loader().missionFolder(), f.mission());
+    QStringList types = expected;
+    types.removeAll(f.mission(QStringLiteral("y.xml")));
+    QCOMPARE(f.loader().typesFiles(), types);
+    QCOMPARE(sorted(f.loader().examinedXmlFiles()), sorted(expected));
+    QCOMPARE(boxTexts(f.editor), (QStringList{"linkedFile.csv", "t1.csv", "t2.csv", "t3.csv",
+                                              "t4.csv", "t5.csv", "t6.csv", "z.csv"}));
+    QVERIFY(!QFileInfo::exists(cachePath(QStringLiteral("UPPER.csv"))));
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::firstFiveLinesOnly_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("isTypes");
+    const QByteArray rest("\n<types><type name=\"a\"/></types>\n");
+    QTest::newRow("fifth line") << QByteArray("<?xml version=\"1.0\"?>\n<!-- 2 -->\n<!-- 3 "
+                                              "-->\n<!-- 4 -->\n<!-- Prefix=\"types\" -->" +
+                                              rest)
+                                << true;
+    QTest::newRow("sixth line") << QByteArray("<?xml version=\"1.0\"?>\n<!-- 2 -->\n<!-- 3 "
+                                              "-->\n<!-- 4 -->\n<!-- 5 -->\n<!-- "
+                                              "Prefix=\"types\" -->" +
+                                              rest)
+                                << false;
+    QTest::newRow("one long line")
+        << QByteArray("<types>" + QByteArray(100000, ' ') +
+                      "<type name=\"a\"/><!-- Prefix=\"types\" --></types>")
+        << true;
+    QTest::newRow("lone CR lines") << QByteArray("<?xml version=\"1.0\"?>\r<!-- 2 -->\r<!-- 3 "
+                                                 "-->\r<!-- 4 -->\r<!-- 5 Prefix=\"types\" -->" +
+                                                 rest)
+                                   << true;
+}
+
+void MissionLoadTest::firstFiveLinesOnly() {
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, isTypes);
+    Fixture f;
+    f.write(QStringLiteral("types.xml"), xml);
+    f.load(f.mission());
+    QCOMPARE(f.loader().typesFiles().size(), isTypes ? 1 : 0);
+    QCOMPARE(f.loader().examinedXmlFiles().size(), 1);
+    QCOMPARE(QFileInfo::exists(cachePath(QStringLiteral("types.csv"))), isTypes);
+    if (isTypes)
+        QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))), cacheBytes("a,,,,,,,,,,,,$"));
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::cancelledDialogStillRebuilds() {
+    Fixture f;
+    f.write(QStringLiteral("types.xml"), oneType("a"));
+    writeFixture(cachePath(QStringLiteral("old.csv")), "AK74,1\n");
+    f.editor.catalogueView().loadFileFilter();
+    box(f.editor, QStringLiteral("old.csv"))->setChecked(true);
+    QCOMPARE(typeNames(f.editor), QStringList{"AK74"});
+
+    StdoutCapture out;
+    f.load(QString());
+    checkChooser(f.answerer.last());
+    QVERIFY(f.loader().missionFolder().isEmpty());
+    QVERIFY(f.loader().typesFiles().isEmpty());
+    QVERIFY(f.loader().examinedXmlFiles().isEmpty());
+    QCOMPARE(boxTexts(f.editor), QStringList{"old.csv"});
+    QVERIFY(!box(f.editor, QStringLiteral("old.csv"))->isChecked());
+    QCOMPARE(f.editor.form().xmlTable->rowCount(), 0);
+    QVERIFY(out.lines().isEmpty());
+
+    // Without the cache folder, the cancelled load creates it.
+    QVERIFY(QDir(QStringLiteral("CsvDataBase")).removeRecursively());
+    f.load(QString());
+    QVERIFY(QFileInfo(QStringLiteral("CsvDataBase")).isDir());
+    QCOMPARE(f.editor.form().fileFilter->count(), 0);
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::unreadableFileReportedOnce_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("UTF-16") << "utf16"
+                            << "is not valid UTF-8: byte 0xff at offset 0";
+    QTest::newRow("invalid byte on line 3") << "invalid"
+                                            << "is not valid UTF-8: byte 0xc0";
+    QTest::newRow("FIFO") << "fifo"
+                          << "Not a regular file";
+    QTest::newRow("dangling link") << "dangling"
+                                   << "No such file or directory";
+}
+
+void MissionLoadTest::unreadableFileReportedOnce() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Fixture f;
+    const QString path = f.mission(QStringLiteral("db/x.xml"));
+    QVERIFY(QDir().mkpath(f.mission(QStringLiteral("db"))));
+    if (kind == QLatin1String("utf16"))
+        writeFixture(path, QByteArray("\xFF\xFE<\0?\0x\0m\0l\0", 12));
+    else if (kind == QLatin1String("invalid"))
+        writeFixture(path, "<types Prefix=\"types\">\n<!-- -->\n<!-- \xC0\xAF -->\n</types>");
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(f.mission(QStringLiteral("gone.xml.target")), path));
+    f.write(QStringLiteral("db/types.xml"), oneType("a"));
+
+    StdoutCapture out;
+    f.load(f.mission());
+    const QStringList lines = out.lines();
+    QCOMPARE(lines.size(), 1);
+    const QString start = QStringLiteral("Fehler beim Lesen der Datei %1: ").arg(path);
+    QVERIFY2(lines.at(0).startsWith(start), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(0).contains(reason), qPrintable(lines.at(0)));
+    QVERIFY(f.loader().examinedXmlFiles().contains(path));
+    QCOMPARE(f.loader().typesFiles(), QStringList{f.mission(QStringLiteral("db/types.xml"))});
+    QCOMPARE(boxTexts(f.editor), QStringList{"types.csv"});
+
+    f.load(f.mission());
+    QCOMPARE(out.lines().size(), 1);
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::unlistableFolderSkipped() {
+    if (::geteuid() == 0)
+        QSKIP("the superuser can list every folder");
+    Fixture f;
+    f.write(QStringLiteral("closed/hidden.xml"), oneType("hidden"));
+    f.write(QStringLiteral("open/types.xml"), oneType("a"));
+    QVERIFY(QFile::setPermissions(f.mission(QStringLiteral("closed")), QFileDevice::WriteOwner));
+    StdoutCapture out;
+    f.load(f.mission());
+    QFile::setPermissions(f.mission(QStringLiteral("closed")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(f.loader().typesFiles(), QStringList{f.mission(QStringLiteral("open/types.xml"))});
+    QVERIFY(out.lines().isEmpty());
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::laterFileOfTheSameNameWins() {
+    Fixture f;
+    f.write(QStringLiteral("A/types.xml"), oneType("fromA"));
+    f.write(QStringLiteral("B/types.xml"), oneType("fromB"));
+    f.load(f.mission(QStringLiteral("A")));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))),
+             cacheBytes("fromA,1,,,,,,,,,,,$"));
+    f.load(f.mission(QStringLiteral("B")));
+    QCOMPARE(f.loader().typesFiles(), (QStringList{f.mission(QStringLiteral("A/types.xml")),
+                                                   f.mission(QStringLiteral("B/types.xml"))}));
+    QCOMPARE(f.loader().missionFolder(), f.mission(QStringLiteral("B")));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))),
+             cacheBytes("fromB,1,,,,,,,,,,,$"));
+    box(f.editor, QStringLiteral("types.csv"))->setChecked(true);
+    QCOMPARE(typeNames(f.editor), QStringList{"fromB"});
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::sameFolderTwice() {
+    Fixture f;
+    f.write(QStringLiteral("types.xml"), oneType("a"));
+    f.write(QStringLiteral("broken.xml"), "\xFF");
+    StdoutCapture out;
+    f.load(f.mission());
+    QCOMPARE(out.lines().size(), 1);
+    const QByteArray first = readFixture(cachePath(QStringLiteral("types.csv")));
+    box(f.editor, QStringLiteral("types.csv"))->setChecked(true);
+    QCOMPARE(typeNames(f.editor), QStringList{"a"});
+
+    // The listed file is read afresh; the examined ones are not examined again.
+    f.write(QStringLiteral("types.xml"), oneType("changed"));
+    f.load(f.mission());
+    QCOMPARE(out.lines().size(), 1);
+    QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))),
+             cacheBytes("changed,1,,,,,,,,,,,$"));
+    QVERIFY(first != readFixture(cachePath(QStringLiteral("types.csv"))));
+    QCOMPARE(f.loader().typesFiles().size(), 1);
+    QVERIFY(!box(f.editor, QStringLiteral("types.csv"))->isChecked());
+    QCOMPARE(f.editor.form().xmlTable->rowCount(), 0);
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::failedLoadLeavesTheView_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("malformed types file") << "malformed"
+                                          << "XmlError: ";
+    QTest::newRow("types file deleted") << "deleted"
+                                        << "FileError: Cannot read";
+    QTest::newRow("types file became a folder") << "folder"
+                                                << "FileError: Cannot read";
+    QTest::newRow("billion laughs") << "laughs"
+                                    << "XmlError: ";
+    QTest::newRow("cache file unreadable") << "cache"
+                                           << "EncodingError: ";
+    QTest::newRow("cache file cannot be written") << "unwritable"
+                                                  << "FileError: Cannot write";
+}
+
+void MissionLoadTest::failedLoadLeavesTheView() {
+    QFETCH(QString, failure);
+    QFETCH(QString, report);
+    Fixture f;
+    const QString path = f.mission(QStringLiteral("types.xml"));
+    f.write(QStringLiteral("types.xml"), oneType("a"));
+    f.load(f.mission());
+    box(f.editor, QStringLiteral("types.csv"))->setChecked(true);
+    QCOMPARE(typeNames(f.editor), QStringList{"a"});
+
+    if (failure == QLatin1String("malformed")) {
+        writeFixture(path, typesHead + "<type name=\"b\">");
+    } else if (failure == QLatin1String("deleted")) {
+        QVERIFY(QFile::remove(path));
+    } else if (failure == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+    } else if (failure == QLatin1String("laughs")) {
+        writeFixture(path, billionLaughs());
+    } else if (failure == QLatin1String("cache")) {
+        writeFixture(cachePath(QStringLiteral("bad.csv")), "\xFF");
+    } else {
+        QVERIFY(QFile::remove(cachePath(QStringLiteral("types.csv"))));
+        QVERIFY(QDir().mkdir(cachePath(QStringLiteral("types.csv"))));
+    }
+
+    StdoutCapture out;
+    f.answerer.press(QMessageBox::Ok);
+    f.load(f.mission());
+    QCOMPARE(f.answerer.seen().size(), 3);
+    checkErrorBox(f.answerer.last(), report);
+    QCOMPARE(out.lines().value(0), QStringLiteral("Uncaught exception:"));
+    QCOMPARE(boxTexts(f.editor), QStringList{"types.csv"});
+    QVERIFY(box(f.editor, QStringLiteral("types.csv"))->isChecked());
+    QCOMPARE(typeNames(f.editor), QStringList{"a"});
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::conversionStopsAtTheFailingFile() {
+    Fixture f;
+    for (const char* name : {"first", "bad", "last"}) {
+        f.write(QStringLiteral("%1/%1.xml").arg(QLatin1String(name)), oneType(name));
+        f.load(f.mission(QLatin1String(name)));
+    }
+    QCOMPARE(f.loader().typesFiles().size(), 3);
+    f.write(QStringLiteral("first/first.xml"), oneType("first2"));
+    f.write(QStringLiteral("bad/bad.xml"), "<types Prefix=\"types\"><unclosed>");
+    f.write(QStringLiteral("last/last.xml"), oneType("last2"));
+
+    // Every later load stops at the same place.
+    StdoutCapture out;
+    for (int load = 0; load < 2; ++load) {
+        f.answerer.press(QMessageBox::Ok);
+        f.load(QString());
+        checkErrorBox(f.answerer.last(), QStringLiteral("XmlError: ") +
+                                             f.mission(QStringLiteral("bad/bad.xml")) +
+                                             QStringLiteral(": line 1"));
+    }
+    QCOMPARE(out.lines().count(QStringLiteral("Uncaught exception:")), 2);
+    QCOMPARE(readFixture(cachePath(QStringLiteral("first.csv"))),
+             cacheBytes("first2,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("bad.csv"))), cacheBytes("bad,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("last.csv"))), cacheBytes("last,1,,,,,,,,,,,$"));
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::deletedCacheFolderIsRecreated() {
+    Fixture f;
+    f.write(QStringLiteral("a/one.xml"), oneType("one"));
+    f.write(QStringLiteral("b/two.xml"), oneType("two"));
+    f.load(f.mission(QStringLiteral("a")));
+    f.load(f.mission(QStringLiteral("b")));
+    QVERIFY(QDir(QStringLiteral("CsvDataBase")).removeRecursively());
+    f.load(QString());
+    QCOMPARE(readFixture(cachePath(QStringLiteral("one.csv"))), cacheBytes("one,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("two.csv"))), cacheBytes("two,1,,,,,,,,,,,$"));
+    QCOMPARE(boxTexts(f.editor), (QStringList{"one.csv", "two.csv"}));
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+QTEST_MAIN(MissionLoadTest)
+#include "tst_missionLoad.moc"
