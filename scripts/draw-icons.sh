@@ -14,3 +14,12 @@ convert -size 256x256 xc:none -fill '#4a7c3a' -draw 'circle 128,128 128,8' \
     -draw 'rectangle 124,180 132,204' \
     -fill none -stroke '#f0e6c8' -strokewidth 10 -draw 'circle 188,84 188,58' \
     -define icon:auto-resize=256,64,48,32,16 Quillard.ico
+# The application icon for the desktop's icon theme: one PNG per size, taken
+# from the frames of Quillard.ico (128 scaled down from the 256 frame).
+mkdir -p ../packaging/icons
+png_options=(-strip -define png:exclude-chunks=date,time,tIME)
+for frame in 0:256 1:64 2:48 3:32 4:16; do
+    convert "Quillard.ico[${frame%%:*}]" -depth 8 "${png_options[@]}" \
+        "../packaging/icons/${frame##*:}.png"
+done
+convert "Quillard.ico[0]" -depth 8 -resize 128x128 "${png_options[@]}" ../packaging/icons/128.png

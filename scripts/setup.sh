@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev        # sanitizer and fuzzer builds
     xvfb xdotool                    # the real window under a virtual X server
     desktop-file-utils              # checking the desktop entry
+    dpkg-dev                        # library dependencies of the Debian package
 )
 missing=()
 for package in "${packages[@]}"; do
