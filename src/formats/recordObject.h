@@ -43,7 +43,9 @@ RecordObject* member(RecordObject& object, const char* key);
 bool removeFirstText(RecordObject* list, const QString& name);
 
 // True when a and b are the same value with the same kinds all the way down
-// (1, 1.0 and "1" differ; key order of objects matters).
+// (1, 1.0 and "1" differ; key order of objects matters). A signed and an
+// unsigned integer of equal value are the same; NaN is the same as NaN;
+// 0.0 and -0.0 differ. Any depth of nesting is compared without recursion.
 bool sameValue(const RecordObject& a, const RecordObject& b);
 
 } // namespace records
