@@ -42,6 +42,7 @@ private slots:
     void membersRepeatAndButtonRemovesFirstOccurrence();
     void memberButtonRemovesItsOwnName_data();
     void memberButtonRemovesItsOwnName();
+    void scrolledInMemberButtonRemovesItsRowsName();
     void memberNotInRecordIsReported();
     void selectingPrunesMembersInTheRecord();
     void addRowClickKeepsViewButSelectsNoConfig();
@@ -245,6 +246,48 @@ void TestCarConfigList::memberButtonRemovesItsOwnName() {
     // Selecting again rebuilds the table.
     e.clickConfig(QStringLiteral("Alpha"));
     Editor::pressRowButton(e.members(), row);
+    QCOMPARE(memberList(*e.record("Alpha")), remaining);
+    QCOMPARE(columnTexts(e.members()), remaining);
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigList::scrolledInMemberButtonRemovesItsRowsName() {
+    Editor e;
+    QStringList names;
+    for (int index = 0; index < 300; ++index)
+        names << QStringLiteral("M%1").arg(index, 3, 10, QLatin1Char('0'));
+    {
+        StdoutCapture storeDumps;
+        e.addPriceItems(names);
+    }
+    e.createConfig(QStringLiteral("Alpha"));
+    *e.store().find("Alpha") = carConfig("Alpha", QString(), names);
+    e.clickConfig(QStringLiteral("Alpha"));
+    QCOMPARE(columnTexts(e.members()), names);
+    QCoreApplication::processEvents();
+    int withButtons = 0;
+    for (int row = 0; row < e.members()->rowCount(); ++row)
+        withButtons += e.members()->cellWidget(row, 1) ? 1 : 0;
+    QVERIFY(withButtons > 0);
+    QVERIFY(withButtons < names.size() / 2);
+
+    // Each deletion rebuilds the table and moves the rows below it up.
+    QStringList remaining = names;
+    for (int row : {0, 150, 10}) {
+        const QString shown = e.members()->item(row, 0)->text();
+        Editor::pressRowButton(e.members(), row);
+        remaining.removeOne(shown);
+        QCOMPARE(columnTexts(e.members()), remaining);
+    }
+
+    // A row that was out of view since the last rebuild: its button, made
+    // when it is scrolled to, removes the name the row shows now.
+    const int row = 280;
+    QVERIFY(!e.members()->cellWidget(row, 1));
+    const QString shown = e.members()->item(row, 0)->text();
+    QCOMPARE(shown, names.at(row + 3));
+    Editor::pressRowButton(e.members(), row);
+    remaining.removeOne(shown);
     QCOMPARE(memberList(*e.record("Alpha")), remaining);
     QCOMPARE(columnTexts(e.members()), remaining);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);

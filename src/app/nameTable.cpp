@@ -1,18 +1,51 @@
 #include "nameTable.h"
 
 #include "rowButton.h"
+#include "visibleRowButtons.h"
 
 #include <QTableWidget>
+#include <memory>
 
 namespace nameTable {
 
 namespace {
 
-void fillRow(QTableWidget* table, int row, const QString& name, const DeleteAction& onDelete) {
-    table->setItem(row, 0, new QTableWidgetItem(name));
-    table->setCellWidget(row, 1,
-                         rowButton::create(rowButton::deleteIconPath(),
-                                           [onDelete, row, name] { onDelete(row, name); }));
+// The column-0 item of a name row: it remembers the row number and the name
+// the row was made with and the action of its delete button, which the row
+// gets only while it is in view.
+class NameItem : public QTableWidgetItem {
+public:
+    NameItem(const QString& name, int row, std::shared_ptr<const DeleteAction> onDelete)
+        : QTableWidgetItem(name, QTableWidgetItem::UserType), m_name(name), m_row(row),
+          m_onDelete(std::move(onDelete)) {}
+
+    QWidget* makeButton() const {
+        return rowButton::create(
+            rowButton::deleteIconPath(),
+            [onDelete = m_onDelete, row = m_row, name = m_name] { (*onDelete)(row, name); });
+    }
+
+private:
+    QString m_name;
+    int m_row;
+    std::shared_ptr<const DeleteAction> m_onDelete;
+};
+
+const char* const rowButtonsName = "nameTableRowButtons";
+
+// The delete buttons of the rows in view, made once per table and owned by it.
+void keepButtonsInView(QTableWidget* table) {
+    auto* buttons = table->findChild<VisibleRowButtons*>(QLatin1String(rowButtonsName),
+                                                         Qt::FindDirectChildrenOnly);
+    if (!buttons) {
+        buttons = new VisibleRowButtons(table, {1}, [table](int row, int) -> QWidget* {
+            const auto* item = dynamic_cast<const NameItem*>(table->item(row, 0));
+            return item ? item->makeButton() : nullptr;
+        });
+        buttons->setObjectName(QLatin1String(rowButtonsName));
+    }
+    // Rows made before the helper watched the table are in view too.
+    buttons->scheduleRefresh();
 }
 
 } // namespace
@@ -20,14 +53,17 @@ void fillRow(QTableWidget* table, int row, const QString& name, const DeleteActi
 void appendRow(QTableWidget* table, const QString& name, const DeleteAction& onDelete) {
     const int row = table->rowCount();
     table->insertRow(row);
-    fillRow(table, row, name, onDelete);
+    table->setItem(row, 0, new NameItem(name, row, std::make_shared<const DeleteAction>(onDelete)));
+    keepButtonsInView(table);
 }
 
 void rebuild(QTableWidget* table, const QStringList& names, const DeleteAction& onDelete) {
+    const auto shared = std::make_shared<const DeleteAction>(onDelete);
     table->setRowCount(0);
     table->setRowCount(names.size());
     for (int row = 0; row < names.size(); ++row)
-        fillRow(table, row, names.at(row), onDelete);
+        table->setItem(row, 0, new NameItem(names.at(row), row, shared));
+    keepButtonsInView(table);
 }
 
 int findRow(const QTableWidget* table, const QString& name, int fromRow) {
@@ -41,11 +77,16 @@ int findRow(const QTableWidget* table, const QString& name, int fromRow) {
 
 void filterRows(QTableWidget* table, const QString& keyword) {
     const QString lowered = keyword.toLower();
+    // Hiding rows one by one on a table that paints lays out every row again
+    // per call; with updates off it is one pass.
+    const bool updates = table->updatesEnabled();
+    table->setUpdatesEnabled(false);
     for (int row = 0; row < table->rowCount(); ++row) {
         const QTableWidgetItem* item = table->item(row, 0);
         if (item)
             table->setRowHidden(row, !item->text().toLower().contains(lowered));
     }
+    table->setUpdatesEnabled(updates);
 }
 
 } // namespace nameTable

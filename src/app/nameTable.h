@@ -8,7 +8,9 @@ class QTableWidget;
 
 // Tables of names with a delete row button in column 1: the attachment and
 // optional tables of the price items and the member table of the car
-// configs.
+// configs. A row holds its button only while it is in view (see
+// visibleRowButtons.h); the button it gets is bound to the row number and
+// name the row was made with, whenever it is made.
 namespace nameTable {
 
 // Called with the row number and the name a delete button is bound to.
@@ -26,7 +28,8 @@ void rebuild(QTableWidget* table, const QStringList& names, const DeleteAction& 
 int findRow(const QTableWidget* table, const QString& name, int fromRow = 0);
 
 // Shows exactly the rows whose column-0 text contains `keyword`, ignoring
-// letter case; rows without a column-0 item keep their state.
+// letter case; rows without a column-0 item keep their state. The table does
+// not repaint during the walk.
 void filterRows(QTableWidget* table, const QString& keyword);
 
 } // namespace nameTable
