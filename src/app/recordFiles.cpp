@@ -1,5 +1,6 @@
 #include "recordFiles.h"
 
+#include "MainPopups.h"
 #include "fileIo.h"
 #include "jsonFormat.h"
 #include "mossfenError.h"
@@ -65,6 +66,15 @@ void exportStore(const RecordStore& store, const QString& folder, bool offerYesT
             continue;
         fileIo::writeAtomically(path, json::write(record));
     }
+}
+
+void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
+                          const MainPopups& popups) {
+    const QString folder = chooseFolder(caption);
+    if (folder.isEmpty())
+        return;
+    exportStore(store, folder, offerYesToAll);
+    popups.showPopup(QStringLiteral("Export completed"));
 }
 
 QStringList jsonEntries(const QString& folder) {

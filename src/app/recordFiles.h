@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class MainPopups;
 class QWidget;
 
 // Dialogs and folder work shared by the price item and car config files.
@@ -36,6 +37,12 @@ bool confirmOverwrite(const QString& path, const QString& name, bool offerYesToA
 // would not name a file directly in the folder, or a file that cannot be
 // written, throws and ends the export at that record.
 void exportStore(const RecordStore& store, const QString& folder, bool offerYesToAll);
+
+// The export menu entries: the existing-folder chooser with `caption`, then
+// exportStore, then the notice "Export completed". A cancelled chooser ends
+// it without a notice.
+void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
+                          const MainPopups& popups);
 
 // The names of the entries of `folder` (not below it) ending in ".json"
 // (case-sensitive), in the order the file system lists them, folders

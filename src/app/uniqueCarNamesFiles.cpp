@@ -44,12 +44,9 @@ void checkKinds(const RecordObject& config) {
 } // namespace
 
 void UniqueCarNames::exportUniqueCarNamesData(const RecordStore& store) {
-    const QString folder =
-        recordFiles::chooseFolder(QStringLiteral("Select Folder to Export Unique Car Names"));
-    if (folder.isEmpty())
-        return;
-    recordFiles::exportStore(store, folder, false);
-    mainPopups.showPopup(QStringLiteral("Export completed"));
+    // Yes and No only: the question comes again for every existing file.
+    recordFiles::exportToChosenFolder(
+        store, QStringLiteral("Select Folder to Export Unique Car Names"), false, mainPopups);
 }
 
 void UniqueCarNames::clearAllTable(QTableWidget* table) {

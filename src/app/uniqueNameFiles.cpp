@@ -12,15 +12,11 @@
 #include <QDir>
 
 void UniqueNameItems::exportUniqueNameData(const RecordStore& store) {
-    const QString folder =
-        recordFiles::chooseFolder(QStringLiteral("Select Folder to Export Unique Names"));
-    if (folder.isEmpty())
-        return;
     // Yes, No and Yes to All for files that exist. A file that cannot be
     // written, or a name that would not lie directly in the folder, ends the
     // export there with an error.
-    recordFiles::exportStore(store, folder, true);
-    mainPopups.showPopup(QStringLiteral("Export completed"), QMessageBox::Warning);
+    recordFiles::exportToChosenFolder(store, QStringLiteral("Select Folder to Export Unique Names"),
+                                      true, mainPopups);
 }
 
 bool UniqueNameItems::confirmClear() {
