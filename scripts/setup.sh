@@ -5,8 +5,9 @@
 set -euo pipefail
 packages=(
     build-essential cmake pkg-config
-    qtbase5-dev qtbase5-dev-tools libqt5svg5 nlohmann-json3-dev
+    qtbase5-dev qtbase5-dev-tools nlohmann-json3-dev
     clang libclang-rt-14-dev        # sanitizer and fuzzer builds
+    clang-format git
     xvfb xdotool                    # the real window under a virtual X server
     desktop-file-utils              # checking the desktop entry
     dpkg-dev                        # library dependencies of the Debian package
