@@ -4,6 +4,7 @@
 #include "csvFormat.h"
 #include "fileIo.h"
 #include "guard.h"
+#include "nameTable.h"
 #include "recordFiles.h"
 #include "ui_form.h"
 
@@ -179,12 +180,5 @@ void ShowXmlData::removeTableRows(const QString& fileName) {
 }
 
 void ShowXmlData::typeNameFilter(const QString& text) {
-    QTableWidget& table = *ui.xmlTable;
-    const QString search = text.toLower();
-    UpdatesOff off(table);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const QTableWidgetItem* name = table.item(row, 0);
-        if (name)
-            table.setRowHidden(row, !name->text().toLower().contains(search));
-    }
+    nameTable::filterRows(ui.xmlTable, text);
 }

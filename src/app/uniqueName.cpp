@@ -211,13 +211,7 @@ void UniqueNameItems::removeDeletedItemFromUniqueCarNames(const QString& name) {
 }
 
 void UniqueNameItems::uniqueNameFilter(const QString& text) {
-    QTableWidget* table = ui.uniqueNameTable;
-    // Hiding rows one by one on a table that paints lays out every row
-    // again per call; with updates off it is one pass.
-    const bool updates = table->updatesEnabled();
-    table->setUpdatesEnabled(false);
-    nameTable::filterRows(table, text);
-    table->setUpdatesEnabled(updates);
+    nameTable::filterRows(ui.uniqueNameTable, text);
     rowButtons->refresh();
 }
 
