@@ -100,7 +100,8 @@ struct Shown {
     MossfenEditor editor{true};
     Shown() {
         editor.show();
-        QTest::qWaitForWindowExposed(&editor);
+        if (!QTest::qWaitForWindowExposed(&editor))
+            qFatal("the main window was not exposed");
     }
     Ui_MainWindow& ui() { return editor.form(); }
 };

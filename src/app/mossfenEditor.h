@@ -30,7 +30,6 @@ public:
     RecordStore& vehicles() { return convertedData; }
     UniqueNameItems& priceItemController() { return *uniqueName; }
     UniqueCarNames& carConfigController() { return *uniqueCarNames; }
-    ImportVehicleJson& vehicleImportController() { return *importVehicleJson; }
     ShowXmlData& catalogueView() { return *showXmlDataToTable; }
     LoadFilesManager& missionLoader() { return *loadFilesManager; }
 

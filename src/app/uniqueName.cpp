@@ -181,10 +181,6 @@ QPushButton* UniqueNameItems::createButton(const QString& iconPath, std::functio
     return rowButton::create(iconPath, std::move(onClick));
 }
 
-void UniqueNameItems::showRowButtons() {
-    rowButtons->refresh();
-}
-
 void UniqueNameItems::deleteUniqueName(const QString& name) {
     if (!uniqueNameData.remove(name))
         return;

@@ -69,10 +69,6 @@ public:
     // The selected price item's name, or absent.
     const std::optional<QString>& selection() const { return selectedItem; }
 
-    // Gives the rows in view of the list their buttons now (this also
-    // happens by itself when control returns to the event loop).
-    void showRowButtons();
-
 private:
     void connectSignals();
     void notifyAlreadyPresent(const QStringList& names);

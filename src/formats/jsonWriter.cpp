@@ -47,15 +47,6 @@ void appendQuoted(std::string& out, const std::string& text) {
     out += '"';
 }
 
-void appendDouble(std::string& out, double value) {
-    if (std::isnan(value))
-        out += "NaN";
-    else if (std::isinf(value))
-        out += value < 0 ? "-Infinity" : "Infinity";
-    else
-        out += numberFormat::shortest(value);
-}
-
 class LayoutWriter : public records::ValueVisitor {
 public:
     explicit LayoutWriter(const char* lineBreak) : m_lineBreak(lineBreak) {}
@@ -70,7 +61,7 @@ public:
             m_out += numberFormat::integer(value);
             break;
         case RecordObject::value_t::number_float:
-            appendDouble(m_out, value.get<double>());
+            m_out += numberFormat::jsonFractional(value.get<double>());
             break;
         case RecordObject::value_t::boolean:
             m_out += value.get<bool>() ? "true" : "false";

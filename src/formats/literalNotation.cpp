@@ -25,16 +25,9 @@ public:
         case RecordObject::value_t::number_unsigned:
             m_out += numberFormat::integer(value);
             break;
-        case RecordObject::value_t::number_float: {
-            const double number = value.get<double>();
-            if (std::isnan(number))
-                m_out += "nan";
-            else if (std::isinf(number))
-                m_out += number < 0 ? "-inf" : "inf";
-            else
-                m_out += numberFormat::shortest(number);
+        case RecordObject::value_t::number_float:
+            m_out += numberFormat::fractional(value.get<double>(), "nan", "inf");
             break;
-        }
         case RecordObject::value_t::boolean:
             m_out += value.get<bool>() ? "True" : "False";
             break;

@@ -1,6 +1,7 @@
 #include "numberFormat.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace numberFormat {
@@ -62,6 +63,14 @@ std::string shortest(double finite) {
 std::string integer(const RecordObject& value) {
     return value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
                                       : std::to_string(value.get<std::int64_t>());
+}
+
+std::string fractional(double value, const char* nan, const char* infinity) {
+    if (std::isnan(value))
+        return nan;
+    if (std::isinf(value))
+        return value < 0 ? std::string("-") + infinity : std::string(infinity);
+    return shortest(value);
 }
 
 } // namespace numberFormat

@@ -15,6 +15,15 @@ namespace numberFormat {
 // Negative zero is "-0.0". Not for NaN or infinities.
 std::string shortest(double finite);
 
+// Any double: shortest() for finite values, `nan` for NaN, `infinity` and
+// "-" + `infinity` for the infinities.
+std::string fractional(double value, const char* nan, const char* infinity);
+
+// The JSON spellings of fractional numbers (NaN, Infinity, -Infinity).
+inline std::string jsonFractional(double value) {
+    return fractional(value, "NaN", "Infinity");
+}
+
 // The decimal digits of an integer value, signed or unsigned.
 std::string integer(const RecordObject& value);
 

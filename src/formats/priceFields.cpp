@@ -64,14 +64,8 @@ QString priceText(const RecordObject& value) {
         return QString::number(value.get<qint64>());
     if (value.is_string())
         return records::textOf(value);
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (std::isnan(number))
-            return QStringLiteral("NaN");
-        if (std::isinf(number))
-            return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-        return QString::fromStdString(numberFormat::shortest(number));
-    }
+    if (value.is_number_float())
+        return QString::fromStdString(numberFormat::jsonFractional(value.get<double>()));
     return QString::fromStdString(
         value.dump(-1, ' ', false, RecordObject::error_handler_t::replace));
 }
