@@ -3,6 +3,7 @@
 #include "rowButton.h"
 #include "visibleRowButtons.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 #include <memory>
 
@@ -49,6 +50,16 @@ void keepButtonsInView(QTableWidget* table) {
 }
 
 } // namespace
+
+void setUpColumns(QTableWidget* table, const QStringList& labels) {
+    table->setColumnCount(labels.size());
+    table->setHorizontalHeaderLabels(labels);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < labels.size(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    table->resizeColumnsToContents();
+}
 
 void appendRow(QTableWidget* table, const QString& name, const DeleteAction& onDelete) {
     const int row = table->rowCount();

@@ -13,6 +13,11 @@ class QTableWidget;
 // name the row was made with, whenever it is made.
 namespace nameTable {
 
+// Sets the column count and header labels of a table whose column 0 (the
+// names) stretches and whose other columns (row buttons) fit their contents,
+// and fits the columns once.
+void setUpColumns(QTableWidget* table, const QStringList& labels);
+
 // Called with the row number and the name a delete button is bound to.
 using DeleteAction = std::function<void(int row, const QString& name)>;
 

@@ -7,7 +7,6 @@
 #include "ui_form.h"
 #include "visibleRowButtons.h"
 
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QTableWidget>
 
@@ -26,15 +25,6 @@ QTableWidgetItem* centredItem(const QString& text) {
     return item;
 }
 
-// A name column that stretches beside a button column fitted to its contents.
-void setUpNameAndButtonColumns(QTableWidget* table, const QString& nameLabel) {
-    table->setColumnCount(2);
-    table->setHorizontalHeaderLabels({nameLabel, QString()});
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    table->resizeColumnsToContents();
-}
-
 // The member list of a car config record.
 RecordObject& membersOf(CarConfigRecord& record) {
     return record["uniqueCarNames"];
@@ -46,12 +36,13 @@ UniqueCarNames::UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesDat
                                RecordStore& uniqueNameData, MainPopups& mainPopups)
     : ui(ui), uniqueCarNamesData(uniqueCarNamesData), uniqueNameData(uniqueNameData),
       mainPopups(mainPopups) {
-    setUpNameAndButtonColumns(ui.carConfigTable, QStringLiteral("Car Config"));
+    nameTable::setUpColumns(ui.carConfigTable, {QStringLiteral("Car Config"), QString()});
     ui.carConfigTable->setRowCount(1);
     connectGuarded(ui.carConfigTable, &QTableWidget::itemClicked, this,
                    [this] { tableItemClicked(); });
 
-    setUpNameAndButtonColumns(ui.uniqueCarNamesTable, QStringLiteral("Unique Car Names"));
+    nameTable::setUpColumns(ui.uniqueCarNamesTable,
+                            {QStringLiteral("Unique Car Names"), QString()});
 
     connectGuarded(ui.uniqueNameTable, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addUniqueCarNameToTable(item); });

@@ -9,23 +9,10 @@
 #include "ui_form.h"
 #include "visibleRowButtons.h"
 
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QSet>
 
 namespace {
-
-// Sets the column count, header labels and resize modes of a table whose
-// column 0 stretches and whose other columns fit their contents.
-void setUpColumns(QTableWidget* table, const QStringList& labels) {
-    table->setColumnCount(labels.size());
-    table->setHorizontalHeaderLabels(labels);
-    QHeaderView* header = table->horizontalHeader();
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < labels.size(); ++column)
-        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    table->resizeColumnsToContents();
-}
 
 // A new price item as the type table makes it; key order and kinds matter
 // (quantity is the fractional 1.0, the prices the integer 1).
@@ -48,10 +35,11 @@ UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
                                  RecordStore& uniqueCarNamesData, MainPopups& mainPopups)
     : ui(ui), uniqueNameData(uniqueNameData), uniqueCarNamesData(uniqueCarNamesData),
       mainPopups(mainPopups) {
-    setUpColumns(ui.uniqueNameTable, {QStringLiteral("Unique Name"), QStringLiteral("+Attachment"),
-                                      QStringLiteral("+Optional"), QString()});
-    setUpColumns(ui.addAttachment, {QStringLiteral("Attachment"), QString()});
-    setUpColumns(ui.addOptional, {QStringLiteral("Optional"), QString()});
+    nameTable::setUpColumns(ui.uniqueNameTable,
+                            {QStringLiteral("Unique Name"), QStringLiteral("+Attachment"),
+                             QStringLiteral("+Optional"), QString()});
+    nameTable::setUpColumns(ui.addAttachment, {QStringLiteral("Attachment"), QString()});
+    nameTable::setUpColumns(ui.addOptional, {QStringLiteral("Optional"), QString()});
 
     // One validator shared by both price fields, owned by their frame.
     auto* validator = new QIntValidator(ui.frame_3);
