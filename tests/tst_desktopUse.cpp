@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -130,6 +132,7 @@ private slots:
     void hintsFollowSearchThatHidesEveryRow();
     void hintIsPaintedOnlyWhileShown();
     void cutOffNameShowsWholeNameAsToolTip();
+    void shippedIconsAreSharpAtScaleTwo();
 };
 
 void DesktopUseTest::busyCursorWhileHandlerRuns() {
@@ -391,6 +394,27 @@ void DesktopUseTest::cutOffNameShowsWholeNameAsToolTip() {
     types->setColumnWidth(0, types->fontMetrics().horizontalAdvance(longName) * 2);
     QCOMPARE(ElidedNameTips::tipFor(types, types->model()->index(0, 0)), QString());
     QVERIFY(types->item(0, 0)->data(Qt::ToolTipRole).isNull());
+}
+
+// The application icon holds every size from 16 to 256 px, each frame
+// readable; the row button icons are drawn at 64 px at least.
+void DesktopUseTest::shippedIconsAreSharpAtScaleTwo() {
+    const QString image = projectSourceDir() + QStringLiteral("/image/");
+    QImageReader reader(image + QStringLiteral("Quillard.ico"));
+    QList<int> sizes;
+    do {
+        const QImage frame = reader.read();
+        QVERIFY2(!frame.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(frame.width(), frame.height());
+        sizes << frame.width();
+    } while (reader.jumpToNextImage());
+    std::sort(sizes.begin(), sizes.end());
+    QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
+    QCOMPARE(QIcon(image + QStringLiteral("Quillard.ico")).availableSizes().size(), 7);
+    for (const QString& name : {QStringLiteral("add.png"), QStringLiteral("delete.png")}) {
+        const QImage icon(image + name);
+        QVERIFY2(icon.width() >= 64 && icon.height() >= 64, qPrintable(name));
+    }
 }
 
 QTEST_MAIN(DesktopUseTest)
