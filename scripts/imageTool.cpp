@@ -135,17 +135,16 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
         return true;
-    QTextStream(stderr) << "imageTool: cannot write " << path << ": " << file.errorString()
-                        << "\n";
+    QTextStream(stderr) << "imageTool: cannot write " << path << ": " << file.errorString() << "\n";
     return false;
 }
 
 int drawIcons(const QString& imageDir, const QString& themeDir) {
     const QImage icon = applicationIcon();
-    bool written = writeFile(imageDir + "/add.png", pngBytes(addIcon())) &&
-                   writeFile(imageDir + "/delete.png", pngBytes(deleteIcon())) &&
-                   writeFile(imageDir + "/Quillard.ico",
-                             icoFile(icon, {256, 128, 64, 48, 32, 24, 16}));
+    bool written =
+        writeFile(imageDir + "/add.png", pngBytes(addIcon())) &&
+        writeFile(imageDir + "/delete.png", pngBytes(deleteIcon())) &&
+        writeFile(imageDir + "/Quillard.ico", icoFile(icon, {256, 128, 64, 48, 32, 24, 16}));
     for (int size : {16, 32, 48, 64, 128, 256})
         written = written && writeFile(QStringLiteral("%1/%2.png").arg(themeDir).arg(size),
                                        pngBytes(scaled(icon, size)));

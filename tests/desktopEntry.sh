@@ -7,11 +7,7 @@
 # Usage: tests/desktopEntry.sh BUILD_FOLDER
 set -u
 build="$(realpath "$1")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-passed=0
-fail() { echo "FAIL: $*"; exit 1; }
-pass() { echo "ok: $*"; passed=$((passed + 1)); }
+source "$(dirname "$0")/shellCheck.sh"
 app=mossfen-config-editor
 
 # The value of key $2 in entry $1, with the entry's own escapes undone.

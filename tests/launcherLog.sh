@@ -9,11 +9,7 @@
 # Usage: tests/launcherLog.sh CONFIGURED_LAUNCHER
 set -u
 launcher="$(realpath "$1")"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-passed=0
-fail() { echo "FAIL: $*"; exit 1; }
-pass() { echo "ok: $*"; passed=$((passed + 1)); }
+source "$(dirname "$0")/shellCheck.sh"
 
 prefix="$work/prefix"
 mkdir -p "$prefix/bin" "$prefix/libexec" "$prefix/share/mossfen-editor/image"
