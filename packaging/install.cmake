@@ -28,13 +28,16 @@ configure_file(${MOSSFEN_PACKAGING_DIR}/${MOSSFEN_PACKAGE_NAME}.in
 install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/packaging/${MOSSFEN_PACKAGE_NAME}
         DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The desktop entry starts the launcher by name, found on the PATH.
-set(MOSSFEN_DESKTOP_EXEC ${MOSSFEN_PACKAGE_NAME})
-set(MOSSFEN_DESKTOP_TRYEXEC ${MOSSFEN_PACKAGE_NAME})
-configure_file(${MOSSFEN_PACKAGING_DIR}/${MOSSFEN_PACKAGE_NAME}.desktop.in
-               ${CMAKE_CURRENT_BINARY_DIR}/packaging/${MOSSFEN_PACKAGE_NAME}.desktop @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${MOSSFEN_PACKAGE_NAME}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry names the launcher by its absolute path, which is known
+# only at install time (cmake --install --prefix, DESTDIR, cpack).
+install(CODE "
+    set(MOSSFEN_PACKAGE_NAME \"${MOSSFEN_PACKAGE_NAME}\")
+    set(MOSSFEN_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(MOSSFEN_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+    set(MOSSFEN_DESKTOP_TEMPLATE \"${MOSSFEN_PACKAGING_DIR}/${MOSSFEN_PACKAGE_NAME}.desktop.in\")
+    set(MOSSFEN_DESKTOP_WORK \"${CMAKE_CURRENT_BINARY_DIR}/packaging/install\")
+    include(\"${MOSSFEN_PACKAGING_DIR}/desktopEntry.cmake\")
+")
 
 # The application icon in the freedesktop icon theme, one PNG per size.
 foreach(size 16 32 48 64 128 256)

@@ -56,4 +56,26 @@ wait "$editor_pid"; status=$?; editor_pid=""
 [ "$status" -ne 0 ] || fail "a failed start ended with status 0"
 grep -qx "Uncaught exception:" "$work/broken.out" || fail "no 'Uncaught exception:' line"
 grep -q "types.csv" "$work/broken.out" || fail "the report does not name the cache file"
-echo "executable under X: 2 passed, 0 failed"
+# 3. On a screen of 192 dpi the window follows the screen's scale factor of 2:
+#    the fixed size of 1555x741 shows as 3110x1482 device pixels.
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
+display=":$((500 + RANDOM % 400))"
+Xvfb "$display" -screen 0 3200x1600x24 -dpi 192 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+(cd "$work/run" && exec env -u QT_SCALE_FACTOR -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+    "$editor" >"$work/scaled.out" 2>&1) &
+editor_pid=$!
+window="$(wait_for_window "Mossfen Config Editor v1.2.0 - by Quillard")" ||
+    fail "no window on the screen of 192 dpi"
+size=""
+for _ in $(seq 50); do
+    size="$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry:/ {print $2}')"
+    [ "$size" = "3110x1482" ] && break
+    sleep 0.1
+done
+[ "$size" = "3110x1482" ] || fail "the window is $size on a screen of 192 dpi, not 3110x1482"
+kill "$editor_pid"; wait "$editor_pid" 2>/dev/null; editor_pid=""
+echo "executable under X: 3 passed, 0 failed"

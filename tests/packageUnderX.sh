@@ -30,9 +30,10 @@ echo "package: $deb"
 # Width and height of a PNG file, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3 * 256 + $4, $7 * 256 + $8}'; }
 
-# Checks an installed tree under prefix $1 (files, desktop entry, icons).
+# Checks an installed tree under prefix $1, installed for the final prefix $2
+# (files, desktop entry, icons).
 check_tree() {
-    local prefix="$1" size
+    local prefix="$1" final="$2" size
     [ -x "$prefix/bin/$app" ] || fail "no launcher $prefix/bin/$app"
     [ -x "$prefix/libexec/mossfen-editor" ] || fail "no executable in $prefix/libexec"
     for icon in Quillard.ico add.png delete.png; do
@@ -41,8 +42,10 @@ check_tree() {
     done
     desktop-file-validate "$prefix/share/applications/$app.desktop" ||
         fail "the desktop entry does not validate"
-    grep -qx "Exec=$app" "$prefix/share/applications/$app.desktop" ||
-        fail "the desktop entry does not start the launcher"
+    grep -qx "Exec=$final/bin/$app" "$prefix/share/applications/$app.desktop" ||
+        fail "the desktop entry does not start the launcher by its absolute path"
+    grep -qx "TryExec=$final/bin/$app" "$prefix/share/applications/$app.desktop" ||
+        fail "the desktop entry does not try the launcher by its absolute path"
     grep -qx "Icon=$app" "$prefix/share/applications/$app.desktop" ||
         fail "the desktop entry does not name the theme icon"
     for size in 16 32 48 64 128 256; do
@@ -55,7 +58,7 @@ check_tree() {
 
 # 1. cmake --install into a prefix of our own.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-check_tree "$work/prefix"
+check_tree "$work/prefix" "$work/prefix"
 pass "cmake --install: launcher, executable, icons, desktop entry, theme icons"
 
 # 2. The package's control fields and files.
@@ -69,7 +72,7 @@ depends="$(control Depends)"
 echo "Depends: $depends"
 mkdir -p "$work/root"
 dpkg-deb -x "$deb" "$work/root"
-check_tree "$work/root/usr"
+check_tree "$work/root/usr" /usr
 pass "package: control fields, installed tree under /usr"
 
 # 3. Depends names every package that provides a shared library of the
@@ -145,7 +148,9 @@ run_launcher "$work/root/usr/bin/$app" HOME="$home" XDG_DATA_HOME="$work/xdg-dat
 check_data_folder "$data"
 [ -f "$data/CsvDataBase/earlier.csv" ] || fail "the cache of an earlier run was lost"
 [ ! -e "$home/.local" ] || fail "the launcher wrote into HOME although XDG_DATA_HOME was set"
-pass "package launcher: window shown, data folder in XDG_DATA_HOME, icons refreshed, cache kept"
+[ -f "$data/mossfen-editor.log" ] || fail "no log $data/mossfen-editor.log"
+[ ! -s "$work/launcher.out" ] || fail "the editor's output reached the caller"
+pass "package launcher: window shown, data folder in XDG_DATA_HOME, icons refreshed, cache kept, output in the log"
 
 # 4b. The installed prefix's launcher, started through a symbolic link, with
 #     HOME only: the default data folder ~/.local/share/mossfen-editor.
@@ -155,5 +160,28 @@ ln -s "$work/prefix/bin/$app" "$home/bin/$app"
 run_launcher "$home/bin/$app" -u XDG_DATA_HOME HOME="$home"
 check_data_folder "$home/.local/share/mossfen-editor"
 pass "installed launcher via a link: window shown, data folder in ~/.local/share"
+
+# 4c. A start that fails: the error box, then the launcher ends non-zero and
+#     the error report is in the data folder's log, the earlier log kept.
+home="$work/home-c"
+data="$home/.local/share/mossfen-editor"
+mkdir -p "$data/CsvDataBase/broken.csv"
+echo "earlier session" >"$data/mossfen-editor.log"
+(cd "$work/elsewhere" && exec env -u XDG_DATA_HOME HOME="$home" "$work/prefix/bin/$app" \
+    >"$work/launcher.out" 2>&1) &
+launcher_pid=$!
+started_pids+=("$launcher_pid")
+box="$(wait_for_window "^An error occurred\$")" || fail "no error box after a failed start"
+xdotool windowfocus --sync "$box" 2>/dev/null
+xdotool key Return 2>/dev/null
+for _ in $(seq 100); do kill -0 "$launcher_pid" 2>/dev/null || break; sleep 0.1; done
+status=0
+wait "$launcher_pid" || status=$?
+[ "$status" -ne 0 ] || fail "a failed start through the launcher ended with status 0"
+for _ in $(seq 50); do grep -qx "Uncaught exception:" "$data/mossfen-editor.log" && break; sleep 0.1; done
+grep -qx "Uncaught exception:" "$data/mossfen-editor.log" || fail "the error report is not in the log"
+grep -q "broken.csv" "$data/mossfen-editor.log" || fail "the logged report does not name the cache file"
+[ "$(cat "$data/mossfen-editor.log.1")" = "earlier session" ] || fail "the earlier log was not kept"
+pass "failed start through the launcher: error report in the log, earlier log kept as .1"
 
 echo "package under X: $passed passed, 0 failed"

@@ -221,16 +221,24 @@ void ShellTest::entryShowsTitledWindowAndEndsWithZero() {
     QString title;
     bool shown = false;
     bool focused = false;
-    QTimer::singleShot(100, [&] {
+    // The activation reaches the window through the event loop, after a first
+    // look when the window was slow to build: look again for up to 5 s.
+    QTimer look;
+    int looks = 0;
+    QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* editor = qobject_cast<MossfenEditor*>(widget)) {
                 title = editor->windowTitle();
                 shown = editor->isVisible();
                 focused = QApplication::activeWindow() == editor;
-                QTimer::singleShot(0, editor, &QWidget::close);
+                if (focused || ++looks == 100) {
+                    look.stop();
+                    QTimer::singleShot(0, editor, &QWidget::close);
+                }
             }
         }
     });
+    look.start(50);
     QCOMPARE(runMainWindow(), 0);
     QCOMPARE(title, QStringLiteral("Mossfen Config Editor v1.2.0 - by Quillard"));
     QVERIFY(shown);

@@ -44,6 +44,10 @@ int runEditor() {
     static char programName[] = "mossfen-editor";
     static char* argv[] = {programName, nullptr};
     try {
+        // Sharp at any scale: the window follows the screen's scale factor,
+        // and icons are drawn from their largest fitting size.
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+        QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
         QApplication application(argc, argv);
         return runMainWindow();
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "importVehicleJson.h"
 
 #include "MainPopups.h"
+#include "busyGuard.h"
 #include "fileIo.h"
 #include "guard.h"
 #include "jsonFormat.h"
@@ -51,8 +52,8 @@ ImportVehicleJson::ImportVehicleJson(Ui_MainWindow& ui, RecordStore& uniqueNameD
     : ui(ui), uniqueNameData(uniqueNameData), uniqueCarNamesData(uniqueCarNamesData),
       convertedData(convertedData), mainPopups(mainPopups), uniqueName(uniqueName),
       uniqueCarNames(uniqueCarNames) {
-    connectGuarded(ui.actionImportVehicleJson, &QAction::triggered, this,
-                   [this] { import_and_convert_vehicle_json(); });
+    connectGuardedBusy(ui.actionImportVehicleJson, &QAction::triggered, this,
+                       [this] { import_and_convert_vehicle_json(); });
 }
 
 void ImportVehicleJson::import_and_convert_vehicle_json() {

@@ -1,5 +1,6 @@
 #include "loadFilesManager.h"
 
+#include "busyGuard.h"
 #include "convertXmlToCsv.h"
 #include "errorReport.h"
 #include "guard.h"
@@ -25,8 +26,8 @@ QString joinPath(const QString& folder, const QString& name) {
 
 LoadFilesManager::LoadFilesManager(Ui_MainWindow& ui, ShowXmlData& showXmlDataToTable)
     : ui(ui), showXmlDataToTable(showXmlDataToTable) {
-    connectGuarded(ui.actionLoadMPMission, &QAction::triggered, this,
-                   [this] { loadMissionFolder(); });
+    connectGuardedBusy(ui.actionLoadMPMission, &QAction::triggered, this,
+                       [this] { loadMissionFolder(); });
 }
 
 void LoadFilesManager::loadMissionFolder() {

@@ -9,6 +9,7 @@
 #include "ui_form.h"
 #include "uniqueCarNames.h"
 #include "uniqueName.h"
+#include "viewGuidance.h"
 
 MossfenEditor::MossfenEditor(bool developmentMode)
     : QMainWindow(nullptr), ui(std::make_unique<Ui_MainWindow>()), developmentMode(developmentMode),
@@ -23,6 +24,7 @@ MossfenEditor::MossfenEditor(bool developmentMode)
                                             mainPopups, *uniqueName, *uniqueCarNames);
     showXmlDataToTable = std::make_unique<ShowXmlData>(*ui);
     loadFilesManager = std::make_unique<LoadFilesManager>(*ui, *showXmlDataToTable);
+    installViewGuidance(*ui);
 
     connectGuarded(ui->printData, &QPushButton::clicked, this, [this] { printTest(); });
     ui->printData->setVisible(this->developmentMode);

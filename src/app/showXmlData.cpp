@@ -1,5 +1,6 @@
 #include "showXmlData.h"
 
+#include "busyGuard.h"
 #include "convertXmlToCsv.h"
 #include "csvFormat.h"
 #include "fileIo.h"
@@ -119,9 +120,9 @@ void ShowXmlData::createCheckboxFilter(const CsvFiles& files) {
         ui.fileFilter->addItem(item);
         ui.fileFilter->setItemWidget(item, checkBox);
         ui.fileFilter->setSpacing(5);
-        connectGuarded(checkBox, &QCheckBox::stateChanged, this, [this, name, files](int state) {
-            checkboxStateChanged(name, files, state);
-        });
+        connectGuardedBusy(
+            checkBox, &QCheckBox::stateChanged, this,
+            [this, name, files](int state) { checkboxStateChanged(name, files, state); });
     }
 }
 

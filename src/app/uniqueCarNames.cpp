@@ -1,6 +1,7 @@
 #include "uniqueCarNames.h"
 
 #include "MainPopups.h"
+#include "busyGuard.h"
 #include "guard.h"
 #include "nameTable.h"
 #include "rowButton.h"
@@ -57,10 +58,10 @@ UniqueCarNames::UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesDat
     connectGuarded(ui.categoryName, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addCategoryName(item); });
 
-    connectGuarded(ui.actionExportCarConfig, &QAction::triggered, this,
-                   [this] { exportUniqueCarNamesData(this->uniqueCarNamesData); });
-    connectGuarded(ui.actionImportCarConfig, &QAction::triggered, this,
-                   [this] { importCarConfigJsonFile(); });
+    connectGuardedBusy(ui.actionExportCarConfig, &QAction::triggered, this,
+                       [this] { exportUniqueCarNamesData(this->uniqueCarNamesData); });
+    connectGuardedBusy(ui.actionImportCarConfig, &QAction::triggered, this,
+                       [this] { importCarConfigJsonFile(); });
 
     // The delete buttons of the config rows live only while their row is in view.
     new VisibleRowButtons(

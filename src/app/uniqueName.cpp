@@ -1,6 +1,7 @@
 #include "uniqueName.h"
 
 #include "MainPopups.h"
+#include "busyGuard.h"
 #include "errorReport.h"
 #include "guard.h"
 #include "literalNotation.h"
@@ -61,24 +62,24 @@ void UniqueNameItems::connectSignals() {
                    [this](QTableWidgetItem* item) { tableItemAttachmentClicked(item); });
     connectGuarded(ui.addOptional, &QTableWidget::itemClicked, this,
                    [this](QTableWidgetItem* item) { tableItemOptionalClicked(item); });
-    connectGuarded(ui.xmlTable, &QTableWidget::itemDoubleClicked, this,
-                   [this](QTableWidgetItem* item) { addUniqueNameItem(item); });
-    connectGuarded(ui.addAllItems, &QPushButton::clicked, this,
-                   [this] { addAllItemsFromUniqueNameTableToUniqueNameData(); });
+    connectGuardedBusy(ui.xmlTable, &QTableWidget::itemDoubleClicked, this,
+                       [this](QTableWidgetItem* item) { addUniqueNameItem(item); });
+    connectGuardedBusy(ui.addAllItems, &QPushButton::clicked, this,
+                       [this] { addAllItemsFromUniqueNameTableToUniqueNameData(); });
     connectGuarded(ui.isPremium, &QCheckBox::stateChanged, this,
                    [this] { updateIsPremiumValue(); });
     connectGuarded(ui.quantityValue, qOverload<int>(&QSpinBox::valueChanged), this,
                    [this] { updateQuantityValue(); });
     connectGuarded(ui.buyPrice, &QLineEdit::textChanged, this, [this] { updateBuyPrice(); });
     connectGuarded(ui.sellPrice, &QLineEdit::textChanged, this, [this] { updateSellPrice(); });
-    connectGuarded(ui.actionExportPriceItems, &QAction::triggered, this,
-                   [this] { exportUniqueNameData(uniqueNameData); });
-    connectGuarded(ui.actionImportPriceItemJsonFiles, &QAction::triggered, this,
-                   [this] { importPriceItemJsonFiles(); });
+    connectGuardedBusy(ui.actionExportPriceItems, &QAction::triggered, this,
+                       [this] { exportUniqueNameData(uniqueNameData); });
+    connectGuardedBusy(ui.actionImportPriceItemJsonFiles, &QAction::triggered, this,
+                       [this] { importPriceItemJsonFiles(); });
     connectGuarded(ui.searchUniqueName, &QLineEdit::textChanged, this,
                    [this](const QString& text) { uniqueNameFilter(text); });
-    connectGuarded(ui.addSelectedItems, &QPushButton::clicked, this,
-                   [this] { addSelectedItemsFromXmlTable(); });
+    connectGuardedBusy(ui.addSelectedItems, &QPushButton::clicked, this,
+                       [this] { addSelectedItemsFromXmlTable(); });
 }
 
 void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
