@@ -64,89 +64,122 @@ bool isLineBreak(QChar c) {
     }
 }
 
-// Reads the lines of the content one character at a time.
+// Reads the content a field at a time: a field's characters are found as
+// one span and copied once, so a field costs one string, not one append
+// per character.
 class CacheReader {
 public:
-    void character(QChar c) {
-        switch (m_state) {
-        case State::StartRecord:
-        case State::StartField:
-            if (c == QLatin1Char('"')) {
-                m_state = State::Quoted;
-            } else if (c == QLatin1Char(',')) {
-                saveField();
-                m_state = State::StartField;
-            } else {
-                m_field += c;
-                m_state = State::Unquoted;
-            }
-            break;
-        case State::Unquoted:
-            if (c == QLatin1Char(',')) {
-                saveField();
-                m_state = State::StartField;
-            } else {
-                m_field += c;
-            }
-            break;
-        case State::Quoted:
-            if (c == QLatin1Char('"'))
-                m_state = State::QuoteInQuoted;
-            else
-                m_field += c;
-            break;
-        case State::QuoteInQuoted:
-            if (c == QLatin1Char('"')) {
-                m_field += c;
-                m_state = State::Quoted;
-            } else if (c == QLatin1Char(',')) {
-                saveField();
-                m_state = State::StartField;
-            } else {
-                m_field += c; // after the closing quote: appended
-                m_state = State::Unquoted;
-            }
-            break;
-        }
-    }
+    explicit CacheReader(const QString& content)
+        : m_data(content.constData()), m_size(content.size()) {}
 
-    void endOfLine() {
-        switch (m_state) {
-        case State::StartRecord:
-            endRecord(); // an empty line: a record without fields
-            break;
-        case State::Quoted:
-            break; // the field goes on with the next line, without the break
-        default:
-            saveField();
-            endRecord();
-        }
-    }
-
-    std::vector<QStringList> finish() {
-        if (m_state == State::Quoted) {
-            saveField();
-            endRecord();
+    std::vector<QStringList> read() {
+        while (m_at < m_size) {
+            if (isLineBreak(m_data[m_at])) {
+                // An empty line is a record without fields; a line ending
+                // right after a comma ends with an empty field.
+                if (m_recordOpen)
+                    m_fields.append(QString());
+                endRecord();
+                skipLineBreak();
+                continue;
+            }
+            m_recordOpen = true;
+            if (!readField())
+                break; // a double-quoted field still open at the end
+            if (m_at == m_size) {
+                endRecord();
+            } else if (m_data[m_at] == QLatin1Char(',')) {
+                if (++m_at == m_size) {
+                    m_fields.append(QString());
+                    endRecord();
+                }
+            } else {
+                endRecord();
+                skipLineBreak();
+            }
         }
         return std::move(m_records);
     }
 
 private:
-    enum class State { StartRecord, StartField, Unquoted, Quoted, QuoteInQuoted };
+    // Reads one field and stops at the comma or line break after it (or at
+    // the end). Returns false when the content ended inside double quotes;
+    // that field then ends the last record.
+    bool readField() {
+        if (m_data[m_at] != QLatin1Char('"')) {
+            m_fields.append(span(unquotedEnd()));
+            return true;
+        }
+        ++m_at;
+        QString field;
+        for (;;) {
+            int end = m_at;
+            while (end < m_size && m_data[end] != QLatin1Char('"') && !isLineBreak(m_data[end]))
+                ++end;
+            field.append(m_data + m_at, end - m_at);
+            m_at = end;
+            if (m_at == m_size) {
+                m_fields.append(field);
+                endRecord();
+                return false;
+            }
+            if (isLineBreak(m_data[m_at])) {
+                skipLineBreak(); // the field goes on, without the break
+                continue;
+            }
+            ++m_at; // a double quote: doubled it stands for one, else it closes
+            if (m_at < m_size && m_data[m_at] == QLatin1Char('"')) {
+                field.append(QLatin1Char('"'));
+                ++m_at;
+                continue;
+            }
+            break;
+        }
+        // Characters between the closing quote and the next comma belong to
+        // the field.
+        const int end = unquotedEnd();
+        field.append(m_data + m_at, end - m_at);
+        m_at = end;
+        m_fields.append(field);
+        return true;
+    }
 
-    void saveField() {
-        m_fields.append(m_field);
-        m_field.clear();
+    // The end of the characters from here up to a comma or a line break.
+    int unquotedEnd() const {
+        int end = m_at;
+        while (end < m_size && m_data[end] != QLatin1Char(',') && !isLineBreak(m_data[end]))
+            ++end;
+        return end;
+    }
+
+    QString span(int end) {
+        QString text(m_data + m_at, end - m_at);
+        m_at = end;
+        return text;
+    }
+
+    // CR LF is one line break.
+    void skipLineBreak() {
+        if (m_data[m_at] == QLatin1Char('\r') && m_at + 1 < m_size &&
+            m_data[m_at + 1] == QLatin1Char('\n'))
+            ++m_at;
+        ++m_at;
     }
 
     void endRecord() {
-        m_records.push_back(m_fields);
-        m_fields.clear();
-        m_state = State::StartRecord;
+        m_records.push_back(std::move(m_fields));
+        m_fields = QStringList();
+        m_fields.reserve(fieldsPerType);
+        m_recordOpen = false;
     }
 
-    State m_state = State::StartRecord;
-    QString m_field;
+    // A cached type has 13 fields.
+    static constexpr int fieldsPerType = 13;
+
+    const QChar* m_data;
+    int m_size;
+    int m_at = 0;
+    bool m_recordOpen = false;
     QStringList m_fields;
     std::vector<QStringList> m_records;
 };
@@ -154,24 +187,7 @@ private:
 } // namespace
 
 std::vector<QStringList> readCache(const QString& content) {
-    CacheReader reader;
-    bool lineOpen = false;
-    const int size = content.size();
-    for (int i = 0; i < size; ++i) {
-        const QChar c = content.at(i);
-        if (!isLineBreak(c)) {
-            reader.character(c);
-            lineOpen = true;
-            continue;
-        }
-        if (c == QLatin1Char('\r') && i + 1 < size && content.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        reader.endOfLine();
-        lineOpen = false;
-    }
-    if (lineOpen)
-        reader.endOfLine();
-    return reader.finish();
+    return CacheReader(content).read();
 }
 
 } // namespace csv
