@@ -121,15 +121,14 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
     QTableWidget& table = *ui.xmlTable;
     table.horizontalHeader()->setSortIndicatorShown(false);
     if (state == Qt::Checked) {
-        const QString path = fileIo::childPath(csvCache::folder(), fileName);
         const int first = table.rowCount();
         // Painting comes back on only after the records are gone, also when
         // memory ran out.
         UpdatesOff off(table);
         std::exception_ptr failure;
         {
-            const std::vector<QStringList> records =
-                csv::readCache(fileIo::decodeUtf8(files.value(fileName), path));
+            // The bytes were found to be UTF-8 when the list was built.
+            const std::vector<QStringList> records = csv::readCache(files.value(fileName));
             try {
                 table.setRowCount(first + static_cast<int>(records.size()));
                 for (std::size_t i = 0; i < records.size(); ++i)

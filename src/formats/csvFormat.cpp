@@ -1,5 +1,7 @@
 #include "csvFormat.h"
 
+#include <cstring>
+
 namespace csv {
 
 QString quoteField(const QString& field) {
@@ -46,35 +48,97 @@ QByteArray writeCache(const std::vector<QStringList>& records, const char* lineB
 
 namespace {
 
-bool isLineBreak(QChar c) {
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x1C:
-    case 0x1D:
-    case 0x1E:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
+// The content as UTF-16 text.
+struct Utf16Text {
+    using Char = QChar;
+    using Buffer = QString;
+
+    static Char ascii(char c) { return QLatin1Char(c); }
+
+    // The length of the line break at `p`, or 0.
+    static int breakLength(const QChar* p, const QChar*) {
+        switch (p->unicode()) {
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x1C:
+        case 0x1D:
+        case 0x1E:
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            return 1;
+        default:
+            return 0;
+        }
     }
-}
+
+    static QString text(const QChar* begin, int size) { return QString(begin, size); }
+    static void append(QString& buffer, const QChar* begin, int size) {
+        buffer.append(begin, size);
+    }
+    static QString text(const QString& buffer) { return buffer; }
+};
+
+// The content as valid UTF-8 bytes: the line breaks beyond ASCII are the
+// sequences of U+0085, U+2028 and U+2029.
+struct Utf8Text {
+    using Char = char;
+    using Buffer = QByteArray;
+
+    static Char ascii(char c) { return c; }
+
+    static int breakLength(const char* p, const char* end) {
+        const auto byte = [p](int i) { return static_cast<unsigned char>(p[i]); };
+        switch (byte(0)) {
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x1C:
+        case 0x1D:
+        case 0x1E:
+            return 1;
+        case 0xC2:
+            return end - p >= 2 && byte(1) == 0x85 ? 2 : 0;
+        case 0xE2:
+            return end - p >= 3 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9) ? 3 : 0;
+        default:
+            return 0;
+        }
+    }
+
+    // Decoded with every byte-order mark kept as a character
+    // (QString::fromUtf8 drops one at the start).
+    static QString text(const char* begin, int size) {
+        static const char bom[] = "\xEF\xBB\xBF";
+        int marks = 0;
+        while (size - 3 * marks >= 3 && std::memcmp(begin + 3 * marks, bom, 3) == 0)
+            ++marks;
+        const QString rest = QString::fromUtf8(begin + 3 * marks, size - 3 * marks);
+        return marks ? QString(marks, QChar(0xFEFF)) + rest : rest;
+    }
+    static void append(QByteArray& buffer, const char* begin, int size) {
+        buffer.append(begin, size);
+    }
+    static QString text(const QByteArray& buffer) {
+        return text(buffer.constData(), buffer.size());
+    }
+};
 
 // Reads the content a field at a time: a field's characters are found as
 // one span and copied once, so a field costs one string, not one append
 // per character.
-class CacheReader {
+template <typename Text> class CacheReader {
+    using Char = typename Text::Char;
+
 public:
-    explicit CacheReader(const QString& content)
-        : m_data(content.constData()), m_size(content.size()) {}
+    CacheReader(const Char* data, int size) : m_data(data), m_size(size) {}
 
     std::vector<QStringList> read() {
         while (m_at < m_size) {
-            if (isLineBreak(m_data[m_at])) {
+            if (breakHere()) {
                 // An empty line is a record without fields; a line ending
                 // right after a comma ends with an empty field.
                 if (m_recordOpen)
@@ -88,7 +152,7 @@ public:
                 break; // a double-quoted field still open at the end
             if (m_at == m_size) {
                 endRecord();
-            } else if (m_data[m_at] == QLatin1Char(',')) {
+            } else if (m_data[m_at] == Text::ascii(',')) {
                 if (++m_at == m_size) {
                     m_fields.append(QString());
                     endRecord();
@@ -102,34 +166,39 @@ public:
     }
 
 private:
+    int breakHere() const { return Text::breakLength(m_data + m_at, m_data + m_size); }
+
     // Reads one field and stops at the comma or line break after it (or at
     // the end). Returns false when the content ended inside double quotes;
     // that field then ends the last record.
     bool readField() {
-        if (m_data[m_at] != QLatin1Char('"')) {
-            m_fields.append(span(unquotedEnd()));
+        if (m_data[m_at] != Text::ascii('"')) {
+            const int end = unquotedEnd();
+            m_fields.append(Text::text(m_data + m_at, end - m_at));
+            m_at = end;
             return true;
         }
         ++m_at;
-        QString field;
+        typename Text::Buffer field;
         for (;;) {
             int end = m_at;
-            while (end < m_size && m_data[end] != QLatin1Char('"') && !isLineBreak(m_data[end]))
+            while (end < m_size && m_data[end] != Text::ascii('"') &&
+                   !Text::breakLength(m_data + end, m_data + m_size))
                 ++end;
-            field.append(m_data + m_at, end - m_at);
+            Text::append(field, m_data + m_at, end - m_at);
             m_at = end;
             if (m_at == m_size) {
-                m_fields.append(field);
+                m_fields.append(Text::text(field));
                 endRecord();
                 return false;
             }
-            if (isLineBreak(m_data[m_at])) {
+            if (breakHere()) {
                 skipLineBreak(); // the field goes on, without the break
                 continue;
             }
             ++m_at; // a double quote: doubled it stands for one, else it closes
-            if (m_at < m_size && m_data[m_at] == QLatin1Char('"')) {
-                field.append(QLatin1Char('"'));
+            if (m_at < m_size && m_data[m_at] == Text::ascii('"')) {
+                Text::append(field, m_data + m_at, 1);
                 ++m_at;
                 continue;
             }
@@ -138,32 +207,28 @@ private:
         // Characters between the closing quote and the next comma belong to
         // the field.
         const int end = unquotedEnd();
-        field.append(m_data + m_at, end - m_at);
+        Text::append(field, m_data + m_at, end - m_at);
         m_at = end;
-        m_fields.append(field);
+        m_fields.append(Text::text(field));
         return true;
     }
 
     // The end of the characters from here up to a comma or a line break.
     int unquotedEnd() const {
         int end = m_at;
-        while (end < m_size && m_data[end] != QLatin1Char(',') && !isLineBreak(m_data[end]))
+        while (end < m_size && m_data[end] != Text::ascii(',') &&
+               !Text::breakLength(m_data + end, m_data + m_size))
             ++end;
         return end;
     }
 
-    QString span(int end) {
-        QString text(m_data + m_at, end - m_at);
-        m_at = end;
-        return text;
-    }
-
     // CR LF is one line break.
     void skipLineBreak() {
-        if (m_data[m_at] == QLatin1Char('\r') && m_at + 1 < m_size &&
-            m_data[m_at + 1] == QLatin1Char('\n'))
-            ++m_at;
-        ++m_at;
+        if (m_data[m_at] == Text::ascii('\r') && m_at + 1 < m_size &&
+            m_data[m_at + 1] == Text::ascii('\n'))
+            m_at += 2;
+        else
+            m_at += breakHere();
     }
 
     void endRecord() {
@@ -176,7 +241,7 @@ private:
     // A cached type has 13 fields.
     static constexpr int fieldsPerType = 13;
 
-    const QChar* m_data;
+    const Char* m_data;
     int m_size;
     int m_at = 0;
     bool m_recordOpen = false;
@@ -187,7 +252,11 @@ private:
 } // namespace
 
 std::vector<QStringList> readCache(const QString& content) {
-    return CacheReader(content).read();
+    return CacheReader<Utf16Text>(content.constData(), content.size()).read();
+}
+
+std::vector<QStringList> readCache(const QByteArray& utf8) {
+    return CacheReader<Utf8Text>(utf8.constData(), utf8.size()).read();
 }
 
 } // namespace csv
