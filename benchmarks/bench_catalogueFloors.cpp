@@ -9,7 +9,8 @@
 // - one search keystroke over 100,000 rows in the type table and in the
 //   price item list, against the bare setRowHidden loop (updates off) over a
 //   table of the same names giving the same rows.
-// Each time is the median of 7 runs (BENCH_RUNS=1 for a profiler). Run by
+// Each time is the median and the least of 7 runs (BENCH_RUNS=1 for a
+// profiler). Run by
 // hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_catalogueFloors [startup] [check] [search]
 #include "catalogueFixture.h"
@@ -44,7 +45,19 @@ int runs() {
     return asked > 0 ? asked : 7;
 }
 
-double medianMs(const std::function<void()>& prepare, const std::function<void()>& work) {
+// The median and the least of the times of several runs: on a machine
+// shared with other work the least is the run that was disturbed least.
+struct Timing {
+    double median = 0;
+    double least = 0;
+};
+
+Timing summary(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front()};
+}
+
+Timing timeMs(const std::function<void()>& prepare, const std::function<void()>& work) {
     std::vector<double> times;
     for (int run = 0; run < runs(); ++run) {
         if (prepare)
@@ -54,13 +67,15 @@ double medianMs(const std::function<void()>& prepare, const std::function<void()
         work();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return summary(times);
 }
 
-void report(const char* path, double product, const char* floor, double floorMs) {
-    std::fprintf(stderr, "%-46s product %9.2f ms   %-40s floor %9.2f ms   ratio %5.2f\n", path,
-                 product, floor, floorMs, product / floorMs);
+void report(const char* path, Timing product, const char* floor, Timing floorMs) {
+    std::fprintf(stderr,
+                 "%-44s product %7.2f ms   %-38s floor %7.2f ms   ratio %5.2f"
+                 "   (least: %7.2f / %7.2f = %5.2f)\n",
+                 path, product.median, floor, floorMs.median, product.median / floorMs.median,
+                 product.least, floorMs.least, product.least / floorMs.least);
 }
 
 void settle() {
@@ -141,7 +156,7 @@ int startChild(const QString& folder, const QString& warmUpFolder, bool raw) {
 }
 
 // The median of starts, each in a new process.
-double medianStartMs(const QString& folder, const QString& warmUpFolder, bool raw = false) {
+Timing startMs(const QString& folder, const QString& warmUpFolder, bool raw = false) {
     std::vector<double> times;
     for (int run = 0; run < runs(); ++run) {
         QProcess child;
@@ -152,16 +167,15 @@ double medianStartMs(const QString& folder, const QString& warmUpFolder, bool ra
             qFatal("the start-up child failed");
         times.push_back(child.readAllStandardOutput().trimmed().toDouble() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return summary(times);
 }
 
 // Starts in this process, one after another: from the second on, the
 // memory freed by the one before is at hand.
-double medianStartInProcessMs(const QString& folder) {
+Timing startInProcessMs(const QString& folder) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
-    const double ms = medianMs({}, start);
+    const Timing ms = timeMs({}, start);
     QDir::setCurrent(previous);
     return ms;
 }
@@ -178,15 +192,16 @@ void startUp() {
         writeFixture(cached.filePath(QStringLiteral("CsvDataBase/types%1.csv").arg(file)),
                      cacheOf(file * types / files, types / files));
     }
-    const double floor = medianStartMs(empty.path(), warmUp.path());
-    const double product = medianStartMs(cached.path(), warmUp.path());
-    const double raw = medianStartMs(cached.path(), warmUp.path(), true);
+    const Timing floor = startMs(empty.path(), warmUp.path());
+    const Timing product = startMs(cached.path(), warmUp.path());
+    const Timing raw = startMs(cached.path(), warmUp.path(), true);
     report("start-up, 100,000 types, new process", product, "start-up, empty cache, new process",
            floor);
-    report("  beyond the empty start", product - floor, "raw read-and-keep of the 9 MB", raw);
+    report("  beyond the empty start", {product.median - floor.median, product.least - floor.least},
+           "raw read-and-keep of the 9 MB", raw);
     start(); // fonts and styles of this process
-    const double floorInProcess = medianStartInProcessMs(empty.path());
-    report("start-up, 100,000 types, same process", medianStartInProcessMs(cached.path()),
+    const Timing floorInProcess = startInProcessMs(empty.path());
+    report("start-up, 100,000 types, same process", startInProcessMs(cached.path()),
            "start-up, empty cache, same process", floorInProcess);
 }
 
@@ -231,7 +246,7 @@ void checkBox() {
     editor.show();
     settle();
     QCheckBox* box = catalogueFixture::box(editor, QStringLiteral("types.csv"));
-    const double product = medianMs(
+    const Timing product = timeMs(
         [&] {
             box->setChecked(false);
             settle();
@@ -246,7 +261,7 @@ void checkBox() {
     const std::vector<QStringList> texts = tableTexts(csv, QStringLiteral("types.csv"));
     QTableWidget bare;
     setUpLikeTheTypeTable(bare);
-    const double floor = medianMs(
+    const Timing floor = timeMs(
         [&] {
             bare.setRowCount(0);
             settle();
@@ -295,7 +310,7 @@ void keystrokes(const char* path, QLineEdit* search, QTableWidget* table) {
     for (const bool narrowing : {true, false}) {
         const QString from = narrowing ? QString() : QStringLiteral("c");
         const QString to = narrowing ? QStringLiteral("c") : QString();
-        const double product = medianMs(
+        const Timing product = timeMs(
             [&] {
                 search->setText(from);
                 settle();
@@ -309,8 +324,8 @@ void keystrokes(const char* path, QLineEdit* search, QTableWidget* table) {
             shown += table->isRowHidden(row) ? 0 : 1;
         if (shown != (narrowing ? rows / 2 : rows))
             qFatal("%s: %d rows shown", path, shown);
-        const double floor = medianMs([&] { bareFilter(bare, narrowing ? none : withoutC); },
-                                      [&] { bareFilter(bare, narrowing ? withoutC : none); });
+        const Timing floor = timeMs([&] { bareFilter(bare, narrowing ? none : withoutC); },
+                                    [&] { bareFilter(bare, narrowing ? withoutC : none); });
         const QByteArray what =
             QByteArray(path) + (narrowing ? ": \"\" to \"c\"" : ": \"c\" to \"\"");
         report(what.constData(), product, "bare setRowHidden loop, updates off", floor);
@@ -347,14 +362,22 @@ int main(int argc, char** argv) {
     const QStringList only = app.arguments().mid(1);
     if (only.size() == 3 && only.first().startsWith(QLatin1String("startup-child")))
         return startChild(only.at(1), only.at(2), only.first().endsWith(QLatin1String("-raw")));
-    const auto wanted = [&](const char* part) {
-        return only.isEmpty() || only.contains(QLatin1String(part));
-    };
-    if (wanted("startup"))
+    if (only.isEmpty()) {
+        // Each part in a process of its own: what one part leaves in the
+        // allocator (memory given back to the system or kept) changes the
+        // times of the next.
+        for (const char* part : {"startup", "check", "search"}) {
+            if (QProcess::execute(QCoreApplication::applicationFilePath(), {QLatin1String(part)}) !=
+                0)
+                return 1;
+        }
+        return 0;
+    }
+    if (only.contains(QLatin1String("startup")))
         startUp();
-    if (wanted("check"))
+    if (only.contains(QLatin1String("check")))
         checkBox();
-    if (wanted("search"))
+    if (only.contains(QLatin1String("search")))
         search();
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QtTest>
 
@@ -93,7 +94,7 @@ private slots:
     void searchFiltersOnTextChange();
     void searchFollowsChangesOfTheRows_data();
     void searchFollowsChangesOfTheRows();
-    void searchTouchesOnlyRowsThatChange();
+    void searchTellsTheViewOnceWhenRowsChange();
     void removalKeepsOtherRowsAndTheirState();
     void boxUsesTheContentOfItsRebuild();
     void unreadableCacheStopsTheStart_data();
@@ -348,7 +349,7 @@ void CatalogueViewTest::searchFollowsChangesOfTheRows() {
     QCOMPARE(shownNames(editor), shown);
 }
 
-void CatalogueViewTest::searchTouchesOnlyRowsThatChange() {
+void CatalogueViewTest::searchTellsTheViewOnceWhenRowsChange() {
     WorkingDirectory wd;
     writeCacheFile(QStringLiteral("a.csv"),
                    typeLine("AK74") + typeLine("M4") + "\n" + typeLine("akm") + typeLine("SKS"));
@@ -356,16 +357,43 @@ void CatalogueViewTest::searchTouchesOnlyRowsThatChange() {
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     click(editor, QStringLiteral("a.csv"));
-    // Each row shown or hidden resizes its section of the vertical header.
-    QSignalSpy touched(editor.form().xmlTable->verticalHeader(), &QHeaderView::sectionResized);
+    // The view learns of rows shown or hidden through the resize of their
+    // header sections: once per keystroke that changes rows, from the
+    // topmost one changed, and not at all when no row changes.
+    QTableWidget* table = editor.form().xmlTable;
+    QSignalSpy told(table->verticalHeader(), &QHeaderView::sectionResized);
     QLineEdit* search = editor.form().searchTypeName;
-    const QList<QPair<QString, int>> steps{{"a", 2}, {"ak", 0}, {"akm", 1}, {"k", 2}, {"", 1}};
-    for (const auto& [text, changed] : steps) {
-        touched.clear();
-        search->setText(text);
-        QCOMPARE(touched.size(), changed);
+    struct Step {
+        QString text;
+        int topmost; // -1: no row changes
+        QStringList shown;
+    };
+    const QList<Step> steps{{"a", 1, {"AK74", noItem, "akm"}},
+                            {"ak", -1, {"AK74", noItem, "akm"}},
+                            {"akm", 0, {noItem, "akm"}},
+                            {"k", 0, {"AK74", noItem, "akm", "SKS"}},
+                            {"", 1, {"AK74", "M4", noItem, "akm", "SKS"}}};
+    for (const Step& step : steps) {
+        told.clear();
+        search->setText(step.text);
+        QCOMPARE(shownNames(editor), step.shown);
+        QCOMPARE(told.size(), step.topmost < 0 ? 0 : 1);
+        if (step.topmost >= 0)
+            QCOMPARE(told.first().first().toInt(), step.topmost);
     }
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", "M4", noItem, "akm", "SKS"}));
+
+    // The view lays itself out again: hiding most rows of a long table
+    // shortens its scroll range.
+    table->setRowCount(0);
+    table->setRowCount(400);
+    for (int row = 0; row < 400; ++row)
+        ShowXmlData::addTableRow(*table, row, {row % 4 ? "x" : "kept"}, QStringLiteral("a.csv"));
+    search->clear();
+    QTest::qWait(50);
+    const int before = table->verticalScrollBar()->maximum();
+    QVERIFY(before > 0);
+    search->setText(QStringLiteral("kept"));
+    QTRY_VERIFY(table->verticalScrollBar()->maximum() < before);
 }
 
 void CatalogueViewTest::removalKeepsOtherRowsAndTheirState() {

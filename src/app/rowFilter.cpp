@@ -2,6 +2,8 @@
 
 #include "updatesOff.h"
 
+#include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <iterator>
 #include <new>
@@ -23,7 +25,7 @@ RowFilter::RowFilter(QTableWidget* table) : QObject(table), m_table(table) {
             [this](const QModelIndex&, int first, int last) { rowsInserted(first, last); });
     connect(model, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex&, int first, int last) { rowsRemoved(first, last); });
-    connect(model, &QAbstractItemModel::dataChanged, this, &RowFilter::dataChanged);
+    followCells();
     const auto stale = [this] { m_stale = true; };
     connect(model, &QAbstractItemModel::modelReset, this, stale);
     connect(model, &QAbstractItemModel::layoutChanged, this, stale);
@@ -34,20 +36,72 @@ RowFilter::RowFilter(QTableWidget* table) : QObject(table), m_table(table) {
     readAllRows();
 }
 
+void RowFilter::followCells() {
+    m_cells =
+        connect(m_table->model(), &QAbstractItemModel::dataChanged, this, &RowFilter::dataChanged);
+}
+
+RowFilter::BulkFill::BulkFill(QTableWidget* table, int first)
+    : m_filter(RowFilter::of(table)), m_first(first) {
+    disconnect(m_filter.m_cells);
+}
+
+RowFilter::BulkFill::~BulkFill() {
+    try {
+        m_filter.followCells();
+        if (m_filter.m_stale)
+            return;
+        for (int row = m_first; row < m_filter.m_table->rowCount(); ++row)
+            m_filter.readRow(row);
+    } catch (const std::bad_alloc&) {
+        m_filter.forget(); // read again, and followed again, at the next search
+    }
+}
+
 void RowFilter::apply(const QString& keyword) {
+    if (!m_cells) {
+        followCells();
+        m_stale = true;
+    }
     if (m_stale || m_names.size() != static_cast<std::size_t>(m_table->rowCount()))
         readAllRows();
     const QString lowered = keyword.toLower();
+    // Each row shown or hidden resizes its section of the vertical header,
+    // which tells the view (and the row buttons) at once. The walk keeps the
+    // header quiet and tells them once, with the topmost row changed: the
+    // view then lays out and repaints from there down.
+    QHeaderView* header = m_table->verticalHeader();
+    int topmost = -1;
+    int oldSize = 0;
+    int newSize = 0;
+    const auto tell = [&] {
+        if (topmost >= 0)
+            emit header->sectionResized(topmost, oldSize, newSize);
+    };
     UpdatesOff off(*m_table);
-    const int rows = m_table->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        const auto at = static_cast<std::size_t>(row);
-        if (!m_hasItem[at])
-            continue;
-        const bool hide = !m_names[at].contains(lowered);
-        if (hide != m_table->isRowHidden(row))
+    try {
+        const QSignalBlocker quiet(header);
+        const int rows = m_table->rowCount();
+        for (int row = 0; row < rows; ++row) {
+            const auto at = static_cast<std::size_t>(row);
+            if (!m_hasItem[at])
+                continue;
+            const bool hide = !m_names[at].contains(lowered);
+            if (hide == m_table->isRowHidden(row))
+                continue;
+            if (topmost < 0) {
+                topmost = row;
+                oldSize = header->sectionSize(row);
+            }
             m_table->setRowHidden(row, hide);
+            if (topmost == row)
+                newSize = header->sectionSize(row);
+        }
+    } catch (...) {
+        tell();
+        throw;
     }
+    tell();
 }
 
 void RowFilter::rowsInserted(int first, int last) {

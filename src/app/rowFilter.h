@@ -26,12 +26,27 @@ public:
     // during the walk.
     void apply(const QString& keyword);
 
+    // While it lives, the rows from `first` on are being filled in bulk:
+    // their names are read once at its end instead of at every cell set.
+    class BulkFill {
+    public:
+        BulkFill(QTableWidget* table, int first);
+        ~BulkFill();
+        BulkFill(const BulkFill&) = delete;
+        BulkFill& operator=(const BulkFill&) = delete;
+
+    private:
+        RowFilter& m_filter;
+        int m_first;
+    };
+
 private:
     explicit RowFilter(QTableWidget* table);
 
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void followCells();
     void readRow(int row);
     void readAllRows();
     // Memory ran out while the names followed a change of the table: they
@@ -40,6 +55,7 @@ private:
     void forget() noexcept;
 
     QTableWidget* m_table;
+    QMetaObject::Connection m_cells;
     // Per row: the lower-cased column-0 text, and whether the row has an
     // item there at all.
     std::vector<QString> m_names;

@@ -130,6 +130,7 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
             // The bytes were found to be UTF-8 when the list was built.
             const std::vector<QStringList> records = csv::readCache(files.value(fileName));
             try {
+                const RowFilter::BulkFill fill(&table, first);
                 table.setRowCount(first + static_cast<int>(records.size()));
                 for (std::size_t i = 0; i < records.size(); ++i)
                     addTableRow(table, first + static_cast<int>(i), records[i], fileName);

@@ -1,5 +1,6 @@
 #include "csvFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace csv {
@@ -48,6 +49,11 @@ QByteArray writeCache(const std::vector<QStringList>& records, const char* lineB
 
 namespace {
 
+// LF, VT, FF, CR and the hex codes 1C, 1D and 1E.
+bool isAsciiBreak(unsigned c) {
+    return (c >= 0x0A && c <= 0x0D) || (c >= 0x1C && c <= 0x1E);
+}
+
 // The content as UTF-16 text.
 struct Utf16Text {
     using Char = QChar;
@@ -57,21 +63,8 @@ struct Utf16Text {
 
     // The length of the line break at `p`, or 0.
     static int breakLength(const QChar* p, const QChar*) {
-        switch (p->unicode()) {
-        case 0x0A:
-        case 0x0B:
-        case 0x0C:
-        case 0x0D:
-        case 0x1C:
-        case 0x1D:
-        case 0x1E:
-        case 0x85:
-        case 0x2028:
-        case 0x2029:
-            return 1;
-        default:
-            return 0;
-        }
+        const ushort c = p->unicode();
+        return isAsciiBreak(c) || c == 0x85 || c == 0x2028 || c == 0x2029 ? 1 : 0;
     }
 
     static QString text(const QChar* begin, int size) { return QString(begin, size); }
@@ -91,27 +84,20 @@ struct Utf8Text {
 
     static int breakLength(const char* p, const char* end) {
         const auto byte = [p](int i) { return static_cast<unsigned char>(p[i]); };
-        switch (byte(0)) {
-        case 0x0A:
-        case 0x0B:
-        case 0x0C:
-        case 0x0D:
-        case 0x1C:
-        case 0x1D:
-        case 0x1E:
+        if (isAsciiBreak(byte(0)))
             return 1;
-        case 0xC2:
+        if (byte(0) == 0xC2) // U+0085
             return end - p >= 2 && byte(1) == 0x85 ? 2 : 0;
-        case 0xE2:
+        if (byte(0) == 0xE2) // U+2028, U+2029
             return end - p >= 3 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9) ? 3 : 0;
-        default:
-            return 0;
-        }
+        return 0;
     }
 
     // Decoded with every byte-order mark kept as a character
     // (QString::fromUtf8 drops one at the start).
     static QString text(const char* begin, int size) {
+        if (std::all_of(begin, begin + size, [](char c) { return (c & 0x80) == 0; }))
+            return QString::fromLatin1(begin, size); // ASCII: the quicker copy
         static const char bom[] = "\xEF\xBB\xBF";
         int marks = 0;
         while (size - 3 * marks >= 3 && std::memcmp(begin + 3 * marks, bom, 3) == 0)
