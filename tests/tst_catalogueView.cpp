@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QtTest>
 
@@ -91,6 +92,9 @@ private slots:
     void uncheckingRemovesExactlyThatFile();
     void sameTypeInTwoFilesShowsTwice();
     void searchFiltersOnTextChange();
+    void searchFollowsChangesOfTheRows_data();
+    void searchFollowsChangesOfTheRows();
+    void searchTellsTheViewOnceWhenRowsChange();
     void removalKeepsOtherRowsAndTheirState();
     void boxUsesTheContentOfItsRebuild();
     void unreadableCacheStopsTheStart_data();
@@ -188,6 +192,12 @@ void CatalogueViewTest::checkingFillsTheTable_data() {
     QTest::newRow("form feed cuts a record")
         << QByteArray("a\fb,1\n") << Rows{row({"a"}, s, 1), row({"b", "1"}, s, 2)};
     QTest::newRow("empty file") << QByteArray() << Rows{};
+    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF"
+                                                        "a,1\n")
+                                          << Rows{row({QString(QChar(0xFEFF)) + "a", "1"}, s, 2)};
+    QTest::newRow("non-ASCII text")
+        << QByteArray("Caf\xC3\xA9 \xE2\x80\xA8x,1\n")
+        << Rows{row({QString::fromUtf8("Caf\xC3\xA9")}, s, 1), row({"x", "1"}, s, 2)};
 }
 
 void CatalogueViewTest::checkingFillsTheTable() {
@@ -277,6 +287,115 @@ void CatalogueViewTest::searchFiltersOnTextChange() {
     QCOMPARE(shownNames(editor), (QStringList{"Mosin", "SKS"}));
 }
 
+void CatalogueViewTest::searchFollowsChangesOfTheRows_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("row inserted in the middle")
+        << "insert"
+        << "k" << QStringList{"AK74", "Makarov", "akm", "SKS"};
+    QTest::newRow("name changed") << "rename"
+                                  << "k" << QStringList{"akm", "SKS"};
+    QTest::newRow("hidden row's name item taken out") << "take"
+                                                      << "k" << QStringList{"AK74", "SKS"};
+    QTest::newRow("name item replaced") << "replace"
+                                        << "k" << QStringList{"AK74", "AKS", "akm", "SKS"};
+    QTest::newRow("rows sorted") << "sort"
+                                 << "a" << QStringList{"AK74", "akm"};
+    QTest::newRow("row removed") << "remove"
+                                 << "k" << QStringList{"akm", "SKS"};
+    QTest::newRow("contents cleared") << "clear"
+                                      << "k" << QStringList{noItem, noItem};
+    QTest::newRow("emptied and filled again") << "refill"
+                                              << "k" << QStringList{"Kar98"};
+}
+
+void CatalogueViewTest::searchFollowsChangesOfTheRows() {
+    QFETCH(QString, change);
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, shown);
+    WorkingDirectory wd;
+    MossfenEditor editor(true);
+    QTableWidget* table = editor.form().xmlTable;
+    const QStringList names{"AK74", "M4", "akm", "SKS"};
+    table->setRowCount(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        ShowXmlData::addTableRow(*table, i, {names.at(i)}, QStringLiteral("a.csv"));
+    editor.catalogueView().typeNameFilter(QStringLiteral("4")); // hides akm and SKS
+    QCOMPARE(shownNames(editor), (QStringList{"AK74", "M4"}));
+
+    if (change == QLatin1String("insert")) {
+        table->insertRow(1);
+        table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Makarov")));
+    } else if (change == QLatin1String("rename")) {
+        table->item(0, 0)->setText(QStringLiteral("Mosin"));
+    } else if (change == QLatin1String("take")) {
+        delete table->takeItem(2, 0);
+    } else if (change == QLatin1String("replace")) {
+        table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("AKS")));
+    } else if (change == QLatin1String("sort")) {
+        table->sortItems(0);
+    } else if (change == QLatin1String("remove")) {
+        table->removeRow(0);
+    } else if (change == QLatin1String("clear")) {
+        table->clearContents();
+    } else if (change == QLatin1String("refill")) {
+        table->setRowCount(0);
+        table->setRowCount(2);
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Kar98")));
+        table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Mosin")));
+    }
+    editor.catalogueView().typeNameFilter(keyword);
+    QCOMPARE(shownNames(editor), shown);
+}
+
+void CatalogueViewTest::searchTellsTheViewOnceWhenRowsChange() {
+    WorkingDirectory wd;
+    writeCacheFile(QStringLiteral("a.csv"),
+                   typeLine("AK74") + typeLine("M4") + "\n" + typeLine("akm") + typeLine("SKS"));
+    MossfenEditor editor(true);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    click(editor, QStringLiteral("a.csv"));
+    // The view learns of rows shown or hidden through the resize of their
+    // header sections: once per keystroke that changes rows, from the
+    // topmost one changed, and not at all when no row changes.
+    QTableWidget* table = editor.form().xmlTable;
+    QSignalSpy told(table->verticalHeader(), &QHeaderView::sectionResized);
+    QLineEdit* search = editor.form().searchTypeName;
+    struct Step {
+        QString text;
+        int topmost; // -1: no row changes
+        QStringList shown;
+    };
+    const QList<Step> steps{{"a", 1, {"AK74", noItem, "akm"}},
+                            {"ak", -1, {"AK74", noItem, "akm"}},
+                            {"akm", 0, {noItem, "akm"}},
+                            {"k", 0, {"AK74", noItem, "akm", "SKS"}},
+                            {"", 1, {"AK74", "M4", noItem, "akm", "SKS"}}};
+    for (const Step& step : steps) {
+        told.clear();
+        search->setText(step.text);
+        QCOMPARE(shownNames(editor), step.shown);
+        QCOMPARE(told.size(), step.topmost < 0 ? 0 : 1);
+        if (step.topmost >= 0)
+            QCOMPARE(told.first().first().toInt(), step.topmost);
+    }
+
+    // The view lays itself out again: hiding most rows of a long table
+    // shortens its scroll range.
+    table->setRowCount(0);
+    table->setRowCount(400);
+    for (int row = 0; row < 400; ++row)
+        ShowXmlData::addTableRow(*table, row, {row % 4 ? "x" : "kept"}, QStringLiteral("a.csv"));
+    search->clear();
+    QTest::qWait(50);
+    const int before = table->verticalScrollBar()->maximum();
+    QVERIFY(before > 0);
+    search->setText(QStringLiteral("kept"));
+    QTRY_VERIFY(table->verticalScrollBar()->maximum() < before);
+}
+
 void CatalogueViewTest::removalKeepsOtherRowsAndTheirState() {
     // Rows of two files interleaved, more separate runs than are removed one
     // run at a time: the table is rebuilt without them.
@@ -325,7 +444,7 @@ void CatalogueViewTest::boxUsesTheContentOfItsRebuild() {
     click(editor, QStringLiteral("types.csv"));
     QCOMPARE(shownNames(editor), QStringList{"old"});
     QCOMPARE(editor.catalogueView().cachedFiles().value(QStringLiteral("types.csv")),
-             QString::fromUtf8(typeLine("old")));
+             typeLine("old"));
 
     editor.catalogueView().loadFileFilter();
     QCOMPARE(editor.form().xmlTable->rowCount(), 0);

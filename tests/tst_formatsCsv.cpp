@@ -146,6 +146,14 @@ void TestCsv::readCache_data() {
     QTest::newRow("open quote, final break") << "a,\"bc\n" << Records{{"a", "bc"}};
     QTest::newRow("lone quote") << "\"" << Records{{""}};
     QTest::newRow("spaces kept") << " 20 , x " << Records{{" 20 ", " x "}};
+    QTest::newRow("byte-order marks kept")
+        << QString(QChar(0xFEFF)) + QChar(0xFEFF) + "a,\"" + QChar(0xFEFF) + "b\"," + QChar(0xFEFF)
+        << Records{{QString(QChar(0xFEFF)) + QChar(0xFEFF) + "a", QString(QChar(0xFEFF)) + "b",
+                    QString(QChar(0xFEFF))}};
+    QTest::newRow("non-ASCII around breaks")
+        << QString::fromUtf8("\xC3\xA9,\"\xE2\x82\xAC\xE2\x80\xA8\xC2\x85x\"\xE2\x80\xA9\xC2\xA0")
+        << Records{{QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xE2\x82\xACx")},
+                   {QString::fromUtf8("\xC2\xA0")}};
     QTest::newRow("NUL is ordinary")
         << QString("a") + QChar(0) + "b" << Records{{QString("a") + QChar(0) + "b"}};
 }
@@ -154,6 +162,9 @@ void TestCsv::readCache() {
     QFETCH(QString, content);
     QFETCH(Records, expected);
     QCOMPARE(read(content), expected);
+    // The same from the file's bytes.
+    const std::vector<QStringList> fromBytes = csv::readCache(content.toUtf8());
+    QCOMPARE(Records(fromBytes.begin(), fromBytes.end()), expected);
 }
 
 void TestCsv::writtenRecordsReadBack() {

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +19,18 @@ QString demangledTypeName(const std::type_info& type) {
     std::unique_ptr<char, void (*)(void*)> name(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
+}
+
+// Writes all of `text` to standard output with the system call itself.
+void writeRaw(const char* text) noexcept {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, text, left);
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
 }
 
 } // namespace
@@ -40,10 +55,50 @@ void printLine(const QString& line) {
     std::fflush(stdout);
 }
 
-void reportUnexpectedError(const std::exception_ptr& error) {
-    const QString report = errorReport(error);
-    printLine(QStringLiteral("Uncaught exception:\n ") + report);
-    showErrorBox(QStringLiteral("An unexpected error occurred. See details below:"), report);
+void reportUnexpectedError(const std::exception_ptr& error) noexcept {
+    try {
+        const QString report = errorReport(error);
+        printLine(QStringLiteral("Uncaught exception:\n ") + report);
+        try {
+            showErrorBox(QStringLiteral("An unexpected error occurred. See details below:"),
+                         report);
+        } catch (...) {
+            // The report stands printed; say why no box follows it.
+            printBareReport("The error dialog could not be shown: ", std::current_exception());
+        }
+    } catch (...) {
+        printBareReport("Uncaught exception:\n ", error);
+    }
+}
+
+void printBareReport(const char* prefix, const std::exception_ptr& error) noexcept {
+    const char* kind = "UnknownError";
+    const char* message = "an exception of unknown kind";
+    try {
+        std::rethrow_exception(error);
+    } catch (const MossfenError& e) {
+        kind = nullptr; // its what() is the whole line, kind and message
+        message = e.what();
+    } catch (const std::exception& e) {
+        // Both stay valid while `error` holds the exception.
+        kind = typeid(e).name();
+        message = e.what();
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        if (type)
+            kind = type->name();
+    }
+    int status = 0;
+    char* demangled = kind ? abi::__cxa_demangle(kind, nullptr, nullptr, &status) : nullptr;
+    std::fflush(stdout);
+    writeRaw(prefix);
+    if (kind) {
+        writeRaw(status == 0 && demangled ? demangled : kind); // not demangled when out
+        writeRaw(": ");
+    }
+    writeRaw(message);
+    writeRaw("\n");
+    std::free(demangled);
 }
 
 void showErrorBox(const QString& text, const QString& report) {

@@ -1,6 +1,7 @@
 #include "nameTable.h"
 
 #include "rowButton.h"
+#include "rowFilter.h"
 #include "visibleRowButtons.h"
 
 #include <QHeaderView>
@@ -87,17 +88,7 @@ int findRow(const QTableWidget* table, const QString& name, int fromRow) {
 }
 
 void filterRows(QTableWidget* table, const QString& keyword) {
-    const QString lowered = keyword.toLower();
-    // Hiding rows one by one on a table that paints lays out every row again
-    // per call; with updates off it is one pass.
-    const bool updates = table->updatesEnabled();
-    table->setUpdatesEnabled(false);
-    for (int row = 0; row < table->rowCount(); ++row) {
-        const QTableWidgetItem* item = table->item(row, 0);
-        if (item)
-            table->setRowHidden(row, !item->text().toLower().contains(lowered));
-    }
-    table->setUpdatesEnabled(updates);
+    RowFilter::of(table).apply(keyword);
 }
 
 } // namespace nameTable

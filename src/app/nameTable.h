@@ -33,8 +33,7 @@ void rebuild(QTableWidget* table, const QStringList& names, const DeleteAction& 
 int findRow(const QTableWidget* table, const QString& name, int fromRow = 0);
 
 // Shows exactly the rows whose column-0 text contains `keyword`, ignoring
-// letter case; rows without a column-0 item keep their state. The table does
-// not repaint during the walk.
+// letter case; rows without a column-0 item keep their state (RowFilter).
 void filterRows(QTableWidget* table, const QString& keyword);
 
 } // namespace nameTable

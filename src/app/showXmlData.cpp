@@ -5,34 +5,21 @@
 #include "csvFormat.h"
 #include "fileIo.h"
 #include "guard.h"
-#include "nameTable.h"
 #include "recordFiles.h"
+#include "rowFilter.h"
 #include "ui_form.h"
+#include "updatesOff.h"
+#include "utf8.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QListWidgetItem>
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Turns the painting of a widget off while a loop changes many rows: a
-// table that paints recomputes its row positions at every change.
-class UpdatesOff {
-public:
-    explicit UpdatesOff(QWidget& widget) : m_widget(widget), m_was(widget.updatesEnabled()) {
-        m_widget.setUpdatesEnabled(false);
-    }
-    ~UpdatesOff() { m_widget.setUpdatesEnabled(m_was); }
-    UpdatesOff(const UpdatesOff&) = delete;
-    UpdatesOff& operator=(const UpdatesOff&) = delete;
-
-private:
-    QWidget& m_widget;
-    bool m_was;
-};
 
 // A file list item without text. The list sorts its items, and items that
 // compare equal would be placed before the others (each new one at the
@@ -90,6 +77,7 @@ ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : ui(ui) {
     ui.xmlTable->setColumnCount(columnCount);
     for (int column = 1; column < columnCount; ++column)
         ui.xmlTable->setColumnHidden(column, true);
+    RowFilter::of(ui.xmlTable); // follows the rows from the first one on
     loadFileFilter();
     connectGuarded(ui.searchTypeName, &QLineEdit::textChanged, this,
                    [this](const QString& text) { typeNameFilter(text); });
@@ -101,7 +89,11 @@ void ShowXmlData::loadFileFilter() {
     CsvFiles files;
     for (const QString& name : recordFiles::entriesEndingWith(folder, QStringLiteral(".csv"))) {
         const QString path = fileIo::childPath(folder, name);
-        files.insert(name, fileIo::decodeUtf8(fileIo::readAll(path), path));
+        QByteArray content = fileIo::readAll(path);
+        // Checked now, decoded when the box is checked.
+        if (utf8::firstInvalidByte(content.constData(), content.size()) >= 0)
+            fileIo::decodeUtf8(content, path); // throws the encoding error
+        files.insert(name, std::move(content));
     }
     createCheckboxFilter(files);
 }
@@ -130,13 +122,29 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
     QTableWidget& table = *ui.xmlTable;
     table.horizontalHeader()->setSortIndicatorShown(false);
     if (state == Qt::Checked) {
-        const std::vector<QStringList> records = csv::readCache(files.value(fileName));
+        const int first = table.rowCount();
+        // Painting comes back on only after the records are gone, also when
+        // memory ran out.
+        UpdatesOff off(table);
+        std::exception_ptr failure;
         {
-            UpdatesOff off(table);
-            const int first = table.rowCount();
-            table.setRowCount(first + static_cast<int>(records.size()));
-            for (std::size_t i = 0; i < records.size(); ++i)
-                addTableRow(table, first + static_cast<int>(i), records[i], fileName);
+            // The bytes were found to be UTF-8 when the list was built.
+            const std::vector<QStringList> records = csv::readCache(files.value(fileName));
+            try {
+                const RowFilter::BulkFill fill(&table, first);
+                table.setRowCount(first + static_cast<int>(records.size()));
+                for (std::size_t i = 0; i < records.size(); ++i)
+                    addTableRow(table, first + static_cast<int>(i), records[i], fileName);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        if (failure) {
+            // Memory ran out part-way: with the records gone, the rows made
+            // so far go too, so that the report of the error and the next
+            // paint find memory.
+            table.setRowCount(first);
+            std::rethrow_exception(failure);
         }
         if (!visible_content.contains(fileName))
             visible_content.append(fileName);
@@ -181,5 +189,5 @@ void ShowXmlData::removeTableRows(const QString& fileName) {
 }
 
 void ShowXmlData::typeNameFilter(const QString& text) {
-    nameTable::filterRows(ui.xmlTable, text);
+    RowFilter::of(ui.xmlTable).apply(text);
 }

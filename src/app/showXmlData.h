@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -14,8 +15,9 @@ class ShowXmlData : public QObject {
     Q_OBJECT
 
 public:
-    // Cache file name (with ".csv") to the file's whole text.
-    using CsvFiles = QMap<QString, QString>;
+    // Cache file name (with ".csv") to the file's whole content, checked to
+    // be UTF-8 when read; its rows are made only when its box is checked.
+    using CsvFiles = QMap<QString, QByteArray>;
 
     // The type table's columns: the 13 fields of a type, then the name of
     // the cache file the row came from.
@@ -26,12 +28,14 @@ public:
     explicit ShowXmlData(Ui_MainWindow& ui);
 
     // Re-reads the cache folder (created when missing) and rebuilds the file
-    // list with every box unchecked and the type table empty. On an error
-    // the list and the table stay as they were.
+    // list with every box unchecked and the type table empty. A file that
+    // cannot be read or is not UTF-8 escapes as an error, and the list and
+    // the table stay as they were.
     void loadFileFilter();
     void createCheckboxFilter(const CsvFiles& files);
     // The box of `fileName`, made at the rebuild that read `files`, changed
-    // to `state`.
+    // to `state`. When the rows cannot all be made (memory runs out), the
+    // table is left as it was and the error escapes.
     void checkboxStateChanged(const QString& fileName, const CsvFiles& files, int state);
     // Fills row `row` (already at the bottom of `table`) with the trimmed
     // fields of `record` and the source `fileName` in the last column.

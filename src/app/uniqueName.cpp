@@ -7,6 +7,7 @@
 #include "literalNotation.h"
 #include "nameTable.h"
 #include "rowButton.h"
+#include "rowFilter.h"
 #include "ui_form.h"
 #include "visibleRowButtons.h"
 
@@ -47,6 +48,7 @@ UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
     ui.buyPrice->setValidator(validator);
     ui.sellPrice->setValidator(validator);
 
+    RowFilter::of(ui.uniqueNameTable); // the search follows the rows from the first one on
     rowButtons = new VisibleRowButtons(
         ui.uniqueNameTable, {1, 2, 3},
         [this](int row, int column) { return makeRowButton(row, column); }, this);

@@ -1,5 +1,8 @@
 #include "csvFormat.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace csv {
 
 QString quoteField(const QString& field) {
@@ -46,107 +49,188 @@ QByteArray writeCache(const std::vector<QStringList>& records, const char* lineB
 
 namespace {
 
-bool isLineBreak(QChar c) {
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x1C:
-    case 0x1D:
-    case 0x1E:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
+// LF, VT, FF, CR and the hex codes 1C, 1D and 1E.
+bool isAsciiBreak(unsigned c) {
+    return (c >= 0x0A && c <= 0x0D) || (c >= 0x1C && c <= 0x1E);
 }
 
-// Reads the lines of the content one character at a time.
-class CacheReader {
+// The content as UTF-16 text.
+struct Utf16Text {
+    using Char = QChar;
+    using Buffer = QString;
+
+    static Char ascii(char c) { return QLatin1Char(c); }
+
+    // The length of the line break at `p`, or 0.
+    static int breakLength(const QChar* p, const QChar*) {
+        const ushort c = p->unicode();
+        return isAsciiBreak(c) || c == 0x85 || c == 0x2028 || c == 0x2029 ? 1 : 0;
+    }
+
+    static QString text(const QChar* begin, int size) { return QString(begin, size); }
+    static void append(QString& buffer, const QChar* begin, int size) {
+        buffer.append(begin, size);
+    }
+    static QString text(const QString& buffer) { return buffer; }
+};
+
+// The content as valid UTF-8 bytes: the line breaks beyond ASCII are the
+// sequences of U+0085, U+2028 and U+2029.
+struct Utf8Text {
+    using Char = char;
+    using Buffer = QByteArray;
+
+    static Char ascii(char c) { return c; }
+
+    static int breakLength(const char* p, const char* end) {
+        const auto byte = [p](int i) { return static_cast<unsigned char>(p[i]); };
+        if (isAsciiBreak(byte(0)))
+            return 1;
+        if (byte(0) == 0xC2) // U+0085
+            return end - p >= 2 && byte(1) == 0x85 ? 2 : 0;
+        if (byte(0) == 0xE2) // U+2028, U+2029
+            return end - p >= 3 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9) ? 3 : 0;
+        return 0;
+    }
+
+    // Decoded with every byte-order mark kept as a character
+    // (QString::fromUtf8 drops one at the start).
+    static QString text(const char* begin, int size) {
+        if (std::all_of(begin, begin + size, [](char c) { return (c & 0x80) == 0; }))
+            return QString::fromLatin1(begin, size); // ASCII: the quicker copy
+        static const char bom[] = "\xEF\xBB\xBF";
+        int marks = 0;
+        while (size - 3 * marks >= 3 && std::memcmp(begin + 3 * marks, bom, 3) == 0)
+            ++marks;
+        const QString rest = QString::fromUtf8(begin + 3 * marks, size - 3 * marks);
+        return marks ? QString(marks, QChar(0xFEFF)) + rest : rest;
+    }
+    static void append(QByteArray& buffer, const char* begin, int size) {
+        buffer.append(begin, size);
+    }
+    static QString text(const QByteArray& buffer) {
+        return text(buffer.constData(), buffer.size());
+    }
+};
+
+// Reads the content a field at a time: a field's characters are found as
+// one span and copied once, so a field costs one string, not one append
+// per character.
+template <typename Text> class CacheReader {
+    using Char = typename Text::Char;
+
 public:
-    void character(QChar c) {
-        switch (m_state) {
-        case State::StartRecord:
-        case State::StartField:
-            if (c == QLatin1Char('"')) {
-                m_state = State::Quoted;
-            } else if (c == QLatin1Char(',')) {
-                saveField();
-                m_state = State::StartField;
-            } else {
-                m_field += c;
-                m_state = State::Unquoted;
-            }
-            break;
-        case State::Unquoted:
-            if (c == QLatin1Char(',')) {
-                saveField();
-                m_state = State::StartField;
-            } else {
-                m_field += c;
-            }
-            break;
-        case State::Quoted:
-            if (c == QLatin1Char('"'))
-                m_state = State::QuoteInQuoted;
-            else
-                m_field += c;
-            break;
-        case State::QuoteInQuoted:
-            if (c == QLatin1Char('"')) {
-                m_field += c;
-                m_state = State::Quoted;
-            } else if (c == QLatin1Char(',')) {
-                saveField();
-                m_state = State::StartField;
-            } else {
-                m_field += c; // after the closing quote: appended
-                m_state = State::Unquoted;
-            }
-            break;
-        }
-    }
+    CacheReader(const Char* data, int size) : m_data(data), m_size(size) {}
 
-    void endOfLine() {
-        switch (m_state) {
-        case State::StartRecord:
-            endRecord(); // an empty line: a record without fields
-            break;
-        case State::Quoted:
-            break; // the field goes on with the next line, without the break
-        default:
-            saveField();
-            endRecord();
-        }
-    }
-
-    std::vector<QStringList> finish() {
-        if (m_state == State::Quoted) {
-            saveField();
-            endRecord();
+    std::vector<QStringList> read() {
+        while (m_at < m_size) {
+            if (breakHere()) {
+                // An empty line is a record without fields; a line ending
+                // right after a comma ends with an empty field.
+                if (m_recordOpen)
+                    m_fields.append(QString());
+                endRecord();
+                skipLineBreak();
+                continue;
+            }
+            m_recordOpen = true;
+            if (!readField())
+                break; // a double-quoted field still open at the end
+            if (m_at == m_size) {
+                endRecord();
+            } else if (m_data[m_at] == Text::ascii(',')) {
+                if (++m_at == m_size) {
+                    m_fields.append(QString());
+                    endRecord();
+                }
+            } else {
+                endRecord();
+                skipLineBreak();
+            }
         }
         return std::move(m_records);
     }
 
 private:
-    enum class State { StartRecord, StartField, Unquoted, Quoted, QuoteInQuoted };
+    int breakHere() const { return Text::breakLength(m_data + m_at, m_data + m_size); }
 
-    void saveField() {
-        m_fields.append(m_field);
-        m_field.clear();
+    // Reads one field and stops at the comma or line break after it (or at
+    // the end). Returns false when the content ended inside double quotes;
+    // that field then ends the last record.
+    bool readField() {
+        if (m_data[m_at] != Text::ascii('"')) {
+            const int end = unquotedEnd();
+            m_fields.append(Text::text(m_data + m_at, end - m_at));
+            m_at = end;
+            return true;
+        }
+        ++m_at;
+        typename Text::Buffer field;
+        for (;;) {
+            int end = m_at;
+            while (end < m_size && m_data[end] != Text::ascii('"') &&
+                   !Text::breakLength(m_data + end, m_data + m_size))
+                ++end;
+            Text::append(field, m_data + m_at, end - m_at);
+            m_at = end;
+            if (m_at == m_size) {
+                m_fields.append(Text::text(field));
+                endRecord();
+                return false;
+            }
+            if (breakHere()) {
+                skipLineBreak(); // the field goes on, without the break
+                continue;
+            }
+            ++m_at; // a double quote: doubled it stands for one, else it closes
+            if (m_at < m_size && m_data[m_at] == Text::ascii('"')) {
+                Text::append(field, m_data + m_at, 1);
+                ++m_at;
+                continue;
+            }
+            break;
+        }
+        // Characters between the closing quote and the next comma belong to
+        // the field.
+        const int end = unquotedEnd();
+        Text::append(field, m_data + m_at, end - m_at);
+        m_at = end;
+        m_fields.append(Text::text(field));
+        return true;
+    }
+
+    // The end of the characters from here up to a comma or a line break.
+    int unquotedEnd() const {
+        int end = m_at;
+        while (end < m_size && m_data[end] != Text::ascii(',') &&
+               !Text::breakLength(m_data + end, m_data + m_size))
+            ++end;
+        return end;
+    }
+
+    // CR LF is one line break.
+    void skipLineBreak() {
+        if (m_data[m_at] == Text::ascii('\r') && m_at + 1 < m_size &&
+            m_data[m_at + 1] == Text::ascii('\n'))
+            m_at += 2;
+        else
+            m_at += breakHere();
     }
 
     void endRecord() {
-        m_records.push_back(m_fields);
-        m_fields.clear();
-        m_state = State::StartRecord;
+        m_records.push_back(std::move(m_fields));
+        m_fields = QStringList();
+        m_fields.reserve(fieldsPerType);
+        m_recordOpen = false;
     }
 
-    State m_state = State::StartRecord;
-    QString m_field;
+    // A cached type has 13 fields.
+    static constexpr int fieldsPerType = 13;
+
+    const Char* m_data;
+    int m_size;
+    int m_at = 0;
+    bool m_recordOpen = false;
     QStringList m_fields;
     std::vector<QStringList> m_records;
 };
@@ -154,24 +238,11 @@ private:
 } // namespace
 
 std::vector<QStringList> readCache(const QString& content) {
-    CacheReader reader;
-    bool lineOpen = false;
-    const int size = content.size();
-    for (int i = 0; i < size; ++i) {
-        const QChar c = content.at(i);
-        if (!isLineBreak(c)) {
-            reader.character(c);
-            lineOpen = true;
-            continue;
-        }
-        if (c == QLatin1Char('\r') && i + 1 < size && content.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        reader.endOfLine();
-        lineOpen = false;
-    }
-    if (lineOpen)
-        reader.endOfLine();
-    return reader.finish();
+    return CacheReader<Utf16Text>(content.constData(), content.size()).read();
+}
+
+std::vector<QStringList> readCache(const QByteArray& utf8) {
+    return CacheReader<Utf8Text>(utf8.constData(), utf8.size()).read();
 }
 
 } // namespace csv

@@ -23,4 +23,9 @@ QByteArray writeCache(const std::vector<QStringList>& records, const char* lineB
 // appended, an empty line is a record without fields).
 std::vector<QStringList> readCache(const QString& content);
 
+// The same from the cache file's bytes, which must be valid UTF-8; a
+// byte-order mark stays an ordinary character. Reads without decoding the
+// whole content first.
+std::vector<QStringList> readCache(const QByteArray& utf8);
+
 } // namespace csv

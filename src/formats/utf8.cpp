@@ -1,5 +1,8 @@
 #include "utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // The length of the well-formed sequence at `p`, or 0 when it is ill-formed.
@@ -38,6 +41,22 @@ int sequenceLength(const unsigned char* p, const unsigned char* end) {
     return length;
 }
 
+// The first byte from `p` on that is not ASCII (or `end`), looking at eight
+// bytes at a time: most text is ASCII.
+const unsigned char* afterAscii(const unsigned char* p, const unsigned char* end) {
+    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, sizeof word);
+        if (word & highBits)
+            break;
+        p += 8;
+    }
+    while (p < end && *p < 0x80)
+        ++p;
+    return p;
+}
+
 } // namespace
 
 namespace utf8 {
@@ -48,7 +67,7 @@ qint64 firstInvalidByte(const char* data, qint64 size) {
     const auto* p = begin;
     while (p < end) {
         if (*p < 0x80) {
-            ++p;
+            p = afterAscii(p, end);
             continue;
         }
         const int length = sequenceLength(p, end);

@@ -1,0 +1,228 @@
+// Running out of memory: an allocation failure in a handler reaches the
+// error dialog, or a printed report when even the dialog cannot be built, and
+// the editor goes on; a type catalogue far beyond the memory the process may
+// use fails cleanly.
+#include "catalogueFixture.h"
+#include "dialogAnswerer.h"
+#include "guard.h"
+#include "mossfenEditor.h"
+#include "mossfenError.h"
+#include "showXmlData.h"
+#include "testSupport.h"
+#include "ui_form.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MOSSFEN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOSSFEN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// While set, every `new` of the process fails as it does when memory has
+// run out (Qt's own strings and arrays use malloc and still succeed).
+std::atomic<bool> newFails{false};
+
+void* allocate(std::size_t size) {
+    if (newFails)
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+// The environment variable that makes this executable the child that runs
+// under an address space limit.
+const char* const limitedChild = "MOSSFEN_TEST_MEMORY_LIMITED_CHILD";
+
+// The address space the process uses now, in bytes.
+rlim_t addressSpaceInUse() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// `count` types of about 90 bytes each, as the conversion writes them.
+QByteArray typesCache(int count) {
+    QByteArray csv;
+    csv.reserve(count * 96);
+    for (int i = 0; i < count; ++i) {
+        csv += "Type_" + QByteArray::number(i) +
+               ",10,5,3600,0,weapons,\"Military,Police\",shelves,\"Tier3,Tier4\","
+               "\"0,0,1,0,0,0\",-1,-1,100\n";
+    }
+    return csv;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return newFails ? nullptr : std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return newFails ? nullptr : std::malloc(size ? size : 1);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+
+class OutOfMemoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void allocationFailureInHandlerReachesTheDialog();
+    void reportIsPrintedWhenTheDialogCannotBeBuilt_data();
+    void reportIsPrintedWhenTheDialogCannotBeBuilt();
+    void catalogueBeyondMemoryFailsCleanly();
+};
+
+void OutOfMemoryTest::allocationFailureInHandlerReachesTheDialog() {
+    QPushButton button;
+    int runs = 0;
+    connectGuarded(&button, &QPushButton::clicked, &button, [&] {
+        if (++runs == 1)
+            throw std::bad_alloc();
+    });
+    DialogAnswerer answerer;
+    answerer.press(QMessageBox::Ok);
+    StdoutCapture output;
+    button.click();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("An error occurred"));
+    QCOMPARE(answerer.last().text,
+             QStringLiteral("An unexpected error occurred. See details below:"));
+    QCOMPARE(answerer.last().detailedText, QStringLiteral("std::bad_alloc: std::bad_alloc"));
+    QCOMPARE(output.text(), QByteArray("Uncaught exception:\n std::bad_alloc: std::bad_alloc\n"));
+    // The handler runs again at the next click.
+    button.click();
+    QCOMPARE(runs, 2);
+    QCOMPARE(answerer.unexpectedDialogs(), 0);
+}
+
+void OutOfMemoryTest::reportIsPrintedWhenTheDialogCannotBeBuilt_data() {
+    QTest::addColumn<bool>("fromEditorError");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("allocation failure") << false << QByteArray("std::bad_alloc: std::bad_alloc");
+    QTest::newRow("editor's own error") << true << QByteArray("DataError: no memory left");
+}
+
+void OutOfMemoryTest::reportIsPrintedWhenTheDialogCannotBeBuilt() {
+    QFETCH(bool, fromEditorError);
+    QFETCH(QByteArray, line);
+    DialogAnswerer answerer;
+    answerer.press(QMessageBox::Ok);
+    StdoutCapture output;
+    const DataError editorError(QStringLiteral("no memory left"));
+    runGuarded([&] {
+        newFails = true; // from here on no widget can be made
+        if (fromEditorError)
+            throw editorError;
+        throw std::bad_alloc();
+    });
+    newFails = false; // runGuarded returned: the program goes on
+    QCOMPARE(output.text(), "Uncaught exception:\n " + line +
+                                "\nThe error dialog could not be shown: "
+                                "std::bad_alloc: std::bad_alloc\n");
+    QVERIFY(answerer.seen().isEmpty());
+
+    // With memory back, the next error gets its dialog.
+    runGuarded([] { throw DataError(QStringLiteral("later")); });
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().detailedText, QStringLiteral("DataError: later"));
+}
+
+void OutOfMemoryTest::catalogueBeyondMemoryFailsCleanly() {
+#ifdef MOSSFEN_ADDRESS_SANITIZER
+    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#endif
+    if (!qEnvironmentVariableIsSet(limitedChild)) {
+        // The limit is set in a child run of this test: it cannot be lifted
+        // again once memory has run out.
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(limitedChild), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("catalogueBeyondMemoryFailsCleanly")});
+        QVERIFY(child.waitForFinished(240000));
+        const QByteArray log = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 log.constData());
+        QVERIFY2(log.contains("PASS   : OutOfMemoryTest::catalogueBeyondMemoryFailsCleanly"),
+                 log.constData());
+        return;
+    }
+
+    WorkingDirectory wd;
+    writeFixture(QStringLiteral("CsvDataBase/big.csv"), typesCache(100000));
+    writeFixture(QStringLiteral("CsvDataBase/small.csv"), typesCache(2));
+    MossfenEditor editor(true);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    DialogAnswerer answerer;
+    answerer.press(QMessageBox::Ok);
+    StdoutCapture output;
+
+    // The big file's records fit into the room left, its table rows do not.
+    const rlimit limit{addressSpaceInUse() + 192 * 1024 * 1024, RLIM_INFINITY};
+    QVERIFY(limit.rlim_cur > 192 * 1024 * 1024);
+    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+
+    QTableWidget* table = editor.form().xmlTable;
+    QSignalSpy inserted(table->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(table->model(), &QAbstractItemModel::rowsRemoved);
+    catalogueFixture::box(editor, QStringLiteral("big.csv"))->setChecked(true);
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.last().title, QStringLiteral("An error occurred"));
+    QVERIFY2(answerer.last().detailedText.endsWith(QStringLiteral("std::bad_alloc")),
+             qPrintable(answerer.last().detailedText));
+    QVERIFY(output.text().startsWith("Uncaught exception:\n std::bad_alloc"));
+    // The rows made part-way went again: the table is as it was, and the
+    // editor goes on.
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(table->rowCount(), 0);
+    QVERIFY(editor.catalogueView().checkedFiles().isEmpty());
+    catalogueFixture::box(editor, QStringLiteral("small.csv"))->setChecked(true);
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(1, 0)->text(), QStringLiteral("Type_1"));
+    QCOMPARE(answerer.unexpectedDialogs(), 0);
+}
+
+QTEST_MAIN(OutOfMemoryTest)
+#include "tst_outOfMemory.moc"
