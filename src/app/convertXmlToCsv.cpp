@@ -1,6 +1,5 @@
 #include "convertXmlToCsv.h"
 
-#include "csvFormat.h"
 #include "fileIo.h"
 #include "jsonFormat.h"
 #include "mossfenError.h"
@@ -10,7 +9,16 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <sys/stat.h>
+
+namespace {
+
+// How many files are converted ahead of the one being written.
+constexpr std::size_t filesAhead = 2;
+
+} // namespace
 
 namespace csvCache {
 
@@ -47,9 +55,27 @@ void ConvertXmlToCsv::createCsvDataBaseFolder() {
 }
 
 void ConvertXmlToCsv::convertXmlTypesToCsv() {
+    // Worker threads read and convert the next files while this thread
+    // writes the cache files in list order. The results are taken in list
+    // order too, so the first failing file in the list stops the conversion
+    // after every file before it is written, whatever finished first; files
+    // converted ahead of a failure are dropped unwritten.
+    const char* lineBreak = json::nativeLineBreak();
+    std::deque<std::future<QByteArray>> ahead;
+    int next = 0;
+    const auto fillAhead = [&] {
+        while (next < prefixFile.size() && ahead.size() < filesAhead) {
+            const QString path = prefixFile.at(next++);
+            ahead.push_back(
+                std::async(std::launch::async | std::launch::deferred,
+                           [path, lineBreak] { return typesXml::convertFile(path, lineBreak); }));
+        }
+    };
     for (const QString& path : prefixFile) {
-        const std::vector<QStringList> records = typesXml::readTypes(path);
-        fileIo::writeAtomically(csvCache::cachePathFor(path),
-                                csv::writeCache(records, json::nativeLineBreak()));
+        fillAhead();
+        const QByteArray content = ahead.front().get();
+        ahead.pop_front();
+        fillAhead();
+        fileIo::writeAtomically(csvCache::cachePathFor(path), content);
     }
 }
