@@ -1,4 +1,5 @@
 #include "catalogueFixture.h"
+#include "csvFormat.h"
 #include "mossfenError.h"
 #include "typesXml.h"
 
@@ -29,6 +30,12 @@ Records parsed(const QByteArray& bytes) {
 
 QByteArray types(const QByteArray& body) {
     return "<types>" + body + "</types>";
+}
+
+// A document type declaration with `declarations`, then a root holding
+// `count` times `element`.
+QByteArray declared(const QByteArray& declarations, const QByteArray& element, int count) {
+    return "<!DOCTYPE types [" + declarations + "]>" + types(element.repeated(count));
 }
 
 // A device that makes up a long text as it is read: `size` bytes of 'a'
@@ -71,6 +78,8 @@ private slots:
     void readsTypeFields_data();
     void readsTypeFields();
     void honoursDeclaredEncoding();
+    void convertsHarmlessReferences_data();
+    void convertsHarmlessReferences();
     void refusesBrokenDocuments_data();
     void refusesBrokenDocuments();
     void firstFiveLines_data();
@@ -154,6 +163,10 @@ void TypesXmlTest::readsTypeFields() {
     QFETCH(QByteArray, xml);
     QFETCH(Records, expected);
     QCOMPARE(parsed(xml), expected);
+    // The cache content built straight from the parser is the records written.
+    const std::vector<QStringList> records(expected.begin(), expected.end());
+    QCOMPARE(typesXml::typesToCsv(xml, QStringLiteral("types.xml"), "\r\n"),
+             csv::writeCache(records, "\r\n"));
 }
 
 void TypesXmlTest::honoursDeclaredEncoding() {
@@ -167,6 +180,51 @@ void TypesXmlTest::honoursDeclaredEncoding() {
     const QByteArray bytes = utf16->fromUnicode(text);
     QVERIFY(bytes.startsWith("\xFF\xFE<\0")); // with its byte-order mark
     QCOMPARE(parsed(bytes), Records{record({QStringLiteral("\u00FCber"), "3"})});
+
+    // Encodings the XML reader does not know itself are decoded by Qt's codecs.
+    const QByteArray windows1252("<?xml version=\"1.0\" encoding=\"windows-1252\"?><types><type "
+                                 "name=\"\x80\"><nominal>\xE9</nominal></type></types>");
+    QCOMPARE(parsed(windows1252),
+             Records{record({QString::fromUtf8("\xE2\x82\xAC"), QString::fromUtf8("\xC3\xA9")})});
+    const QByteArray shiftJis("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<types><type "
+                              "name=\"\x83\x65\"/></types>");
+    QCOMPARE(parsed(shiftJis), Records{record({QString::fromUtf8("\xE3\x83\x86")})});
+}
+
+void TypesXmlTest::convertsHarmlessReferences_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("lastName");
+
+    // A large entity used once and many small references or '&' bytes
+    // elsewhere expand to little more than the file itself.
+    const QByteArray big = "<!ENTITY big \"" + QByteArray(4000, 'x') + "\">";
+    QTest::newRow("large entity once, many &amp;")
+        << declared(big, "<type name=\"a&amp;b\"/>", 2200).replace(
+               "<types>", "<types><type name=\"first\"><nominal>&big;</nominal></type>")
+        << 2201 << "a&b";
+    QTest::newRow("large entity once, '&' in comments")
+        << declared(big, "<type name=\"c\"><!-- & --></type>", 2200)
+               .replace("<types>", "<types><type name=\"first\"><nominal>&big;</nominal></type>")
+        << 2201 << "c";
+    // The same default in every type, as long as the file allows.
+    QTest::newRow("attribute default")
+        << declared("<!ATTLIST type name CDATA \"" + QByteArray(1000, 'd') + "\">",
+                    "<type><nominal>&#49;</nominal></type>", 1000)
+        << 1000 << QString(1000, QLatin1Char('d'));
+}
+
+void TypesXmlTest::convertsHarmlessReferences() {
+    QFETCH(QByteArray, xml);
+    QFETCH(int, count);
+    QFETCH(QString, lastName);
+    const Records records = parsed(xml);
+    QCOMPARE(records.size(), count);
+    QCOMPARE(records.last().at(0), lastName);
+    if (records.first().at(0) == QLatin1String("first"))
+        QCOMPARE(records.first().at(1), QString(4000, QLatin1Char('x')));
+    else
+        QCOMPARE(records.first().at(1), QStringLiteral("1"));
 }
 
 void TypesXmlTest::refusesBrokenDocuments_data() {
@@ -196,6 +254,24 @@ void TypesXmlTest::refusesBrokenDocuments_data() {
         repeated += "&big;";
     repeated += "</nominal></type></types>";
     QTest::newRow("many large references") << repeated << "may expand to more than";
+
+    // A declared attribute default is copied into every element: 100 kB
+    // for each of 300 types is 30 million characters from 100 kB.
+    QTest::newRow("large attribute default in every type")
+        << declared("<!ATTLIST type name CDATA \"" + QByteArray(100000, 'n') + "\">", "<type/>",
+                    300)
+        << "may expand to more than";
+    QTest::newRow("large default in every flags")
+        << declared("<!ATTLIST flags a CDATA \"" + QByteArray(100000, 'f') + "\">",
+                    "<type><flags/></type>", 300)
+        << "may expand to more than";
+    // Thousands of declared attributes met by each of many elements: work
+    // that grows with the product of two parts of the file.
+    QByteArray attributes = "<!ATTLIST type";
+    for (int i = 0; i < 5000; ++i)
+        attributes += " a" + QByteArray::number(i) + " CDATA ''";
+    QTest::newRow("many declared attributes on every type")
+        << declared(attributes + ">", "<type/>", 20000) << "expansion limit";
 }
 
 void TypesXmlTest::refusesBrokenDocuments() {
