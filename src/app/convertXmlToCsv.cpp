@@ -1,5 +1,6 @@
 #include "convertXmlToCsv.h"
 
+#include "conversionsAhead.h"
 #include "fileIo.h"
 #include "jsonFormat.h"
 #include "mossfenError.h"
@@ -9,16 +10,8 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <deque>
-#include <future>
+#include <memory>
 #include <sys/stat.h>
-
-namespace {
-
-// How many files are converted ahead of the one being written.
-constexpr std::size_t filesAhead = 2;
-
-} // namespace
 
 namespace csvCache {
 
@@ -49,33 +42,29 @@ ConvertXmlToCsv::ConvertXmlToCsv(const QStringList& prefixFile) : prefixFile(pre
     createCsvDataBaseFolder();
 }
 
+ConvertXmlToCsv::ConvertXmlToCsv(const QStringList& prefixFile, ConversionsAhead& started)
+    : prefixFile(prefixFile), ahead(&started) {
+    createCsvDataBaseFolder();
+}
+
 void ConvertXmlToCsv::createCsvDataBaseFolder() {
     csvCache::ensureFolder();
     convertXmlTypesToCsv();
 }
 
 void ConvertXmlToCsv::convertXmlTypesToCsv() {
-    // Worker threads read and convert the next files while this thread
+    // Files are read and converted ahead on worker threads while this thread
     // writes the cache files in list order. The results are taken in list
     // order too, so the first failing file in the list stops the conversion
     // after every file before it is written, whatever finished first; files
     // converted ahead of a failure are dropped unwritten.
-    const char* lineBreak = json::nativeLineBreak();
-    std::deque<std::future<QByteArray>> ahead;
-    int next = 0;
-    const auto fillAhead = [&] {
-        while (next < prefixFile.size() && ahead.size() < filesAhead) {
-            const QString path = prefixFile.at(next++);
-            ahead.push_back(
-                std::async(std::launch::async | std::launch::deferred,
-                           [path, lineBreak] { return typesXml::convertFile(path, lineBreak); }));
-        }
-    };
-    for (const QString& path : prefixFile) {
-        fillAhead();
-        const QByteArray content = ahead.front().get();
-        ahead.pop_front();
-        fillAhead();
-        fileIo::writeAtomically(csvCache::cachePathFor(path), content);
+    std::unique_ptr<ConversionsAhead> own;
+    if (!ahead) {
+        own = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
+        for (const QString& path : prefixFile)
+            own->add(path);
+        ahead = own.get();
     }
+    for (const QString& path : prefixFile)
+        fileIo::writeAtomically(csvCache::cachePathFor(path), ahead->take());
 }

@@ -1,8 +1,10 @@
 #include "loadFilesManager.h"
 
+#include "conversionsAhead.h"
 #include "convertXmlToCsv.h"
 #include "errorReport.h"
 #include "guard.h"
+#include "jsonFormat.h"
 #include "mossfenError.h"
 #include "nativeFile.h"
 #include "recordFiles.h"
@@ -72,6 +74,8 @@ LoadFilesManager::LoadFilesManager(Ui_MainWindow& ui, ShowXmlData& showXmlDataTo
                    [this] { loadMissionFolder(); });
 }
 
+LoadFilesManager::~LoadFilesManager() = default;
+
 void LoadFilesManager::loadMissionFolder() {
     missionFolderPath =
         recordFiles::chooseFolder(QStringLiteral("Select Mission Folder"), ui.centralwidget);
@@ -83,6 +87,11 @@ void LoadFilesManager::loadMissionFolder() {
 void LoadFilesManager::loadXmlWithPrefix(const QString& folderPath) {
     if (folderPath.isEmpty())
         return;
+    if (!conversions) {
+        conversions = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
+        for (const QString& path : prefixFile)
+            conversions->add(path);
+    }
     // Folders still to visit, the next one last.
     std::vector<QString> pending{folderPath};
     while (!pending.empty()) {
@@ -115,12 +124,23 @@ void LoadFilesManager::examineXmlFile(const QString& path) {
             throw EncodingError(QStringLiteral("The file name is not valid UTF-8, so no cache "
                                                "file can be named after it"));
         }
-        prefixFile.append(path);
+        listTypesFile(path);
     } catch (const MossfenError& error) {
         printLine(QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(path, error.message()));
     }
 }
 
+void LoadFilesManager::listTypesFile(const QString& path) {
+    prefixFile.append(path);
+    conversions->add(path);
+}
+
 void LoadFilesManager::sendDataToConvertXmlToCsv() {
-    ConvertXmlToCsv converter(prefixFile);
+    if (!conversions) {
+        ConvertXmlToCsv converter(prefixFile);
+        return;
+    }
+    // Taken over even when the conversion fails: the next load starts anew.
+    const std::unique_ptr<ConversionsAhead> started = std::move(conversions);
+    ConvertXmlToCsv converter(prefixFile, *started);
 }

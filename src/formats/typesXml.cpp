@@ -122,9 +122,9 @@ public:
 enum class Stop { None, Malformed, TooLarge, UndefinedEntity, UnknownEncoding };
 
 // One pass of expat over the document, turning the root's `type` children
-// into records. Everything the document makes the reader look at is
-// charged against the expansion limit of the file's size: characters of
-// text, attributes met, characters copied into fields.
+// into records. What the document makes the reader handle is charged
+// against the expansion limit of the file's size: elements and attributes
+// met, characters copied into fields.
 class TypesReader {
 public:
     TypesReader(RecordSink& sink, qint64 fileSize, const char* encoding)
@@ -134,7 +134,6 @@ public:
             throw std::bad_alloc();
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &TypesReader::startElement, &TypesReader::endElement);
-        XML_SetCharacterDataHandler(m_parser, &TypesReader::characters);
         XML_SetSkippedEntityHandler(m_parser, &TypesReader::skippedEntity);
         XML_SetExternalEntityRefHandler(m_parser, &TypesReader::externalEntity);
         XML_SetUnknownEncodingHandler(m_parser, &TypesReader::unknownEncoding, this);
@@ -198,6 +197,16 @@ private:
         append(field, piece, qint64(std::strlen(piece)));
     }
 
+    // Character data is only handed over while a field's text is read:
+    // text elsewhere costs no call. (Its size needs no charge: without
+    // entities it is part of the file, and expat holds what entities expand
+    // into to the same proportions.)
+    void collect(int field) {
+        if ((field >= 0) != (m_collecting >= 0))
+            XML_SetCharacterDataHandler(m_parser, field >= 0 ? &TypesReader::characters : nullptr);
+        m_collecting = field;
+    }
+
     void beginType(const char** attributes) {
         for (int i = 0; i < fieldCount; ++i) {
             m_fields[i].clear();
@@ -207,7 +216,7 @@ private:
         m_inType = true;
         m_typeDepth = 0;
         m_flagsSeen = false;
-        m_collecting = -1;
+        collect(-1);
         if (const char* name = nameAttribute(attributes))
             append(Name, name, qint64(std::strlen(name)));
     }
@@ -215,7 +224,7 @@ private:
     // A start tag below a `type` element.
     void childElement(const char* name, const char** attributes) {
         ++m_typeDepth;
-        m_collecting = -1;
+        collect(-1);
         if (!m_flagsSeen && std::strcmp(name, "flags") == 0) {
             m_flagsSeen = true;
             for (int i = 0; attributes[i]; i += 2)
@@ -226,7 +235,7 @@ private:
         const int text = textField(name);
         if (text >= 0 && !m_textSeen[text]) {
             m_textSeen[text] = true;
-            m_collecting = text;
+            collect(text);
         }
         const int list = listField(name);
         if (list >= 0) {
@@ -258,7 +267,7 @@ private:
             --reader.m_depth;
             return;
         }
-        reader.m_collecting = -1;
+        reader.collect(-1);
         if (reader.m_typeDepth-- > 0)
             return;
         reader.m_inType = false;
@@ -268,7 +277,7 @@ private:
 
     static void XMLCALL characters(void* data, const XML_Char* text, int size) {
         TypesReader& reader = self(data);
-        if (reader.charge(size) && reader.m_inType && reader.m_collecting >= 0)
+        if (reader.m_collecting >= 0)
             reader.append(Field(reader.m_collecting), text, size);
     }
 
