@@ -5,16 +5,20 @@
 // printed beside the read floor measured in the same run on the same data:
 // walking the folder and reading every byte with plain system calls. Then
 // the two candidate XML readers on the 20 types files: the editor's reader
-// (expat) and a QXmlStreamReader fed the bytes that copies no token text
-// it does not keep, both giving the same cache bytes.
+// (a reader of plain XML documents, expat for every other document), expat
+// alone, and a QXmlStreamReader fed the bytes that copies no token text it
+// does not keep, all giving the same cache bytes. Last, the writing of the
+// 20 cache files alone, which the read floor leaves out.
 // Run by hand (Release build):
 //   QT_QPA_PLATFORM=offscreen ./bench_missionLoad
 #include "csvFormat.h"
+#include "fileIo.h"
 #include "jsonFormat.h"
 #include "loadFilesManager.h"
 #include "mossfenEditor.h"
 #include "showXmlData.h"
 #include "testSupport.h"
+#include "typesRecords.h"
 #include "typesXml.h"
 
 #include <QApplication>
@@ -238,29 +242,55 @@ void compareReaders(const QString& mission) {
     qint64 bytes = 0;
     for (const QByteArray& file : files)
         bytes += file.size();
-    std::vector<double> expat, stream;
+    std::vector<double> editor, expat, stream;
     bool same = true;
     for (int run = 0; run < repeats; ++run) {
         double start = cpuMs();
-        std::vector<QByteArray> first, second;
+        std::vector<QByteArray> first, second, third;
         for (const QByteArray& file : files)
             first.push_back(typesXml::typesToCsv(file, QStringLiteral("bench"), "\n"));
+        editor.push_back(cpuMs() - start);
+        start = cpuMs();
+        for (const QByteArray& file : files) {
+            typesXml::CsvSink sink("\n");
+            typesXml::readWithExpat(file, QStringLiteral("bench"), sink);
+            second.push_back(sink.content);
+        }
         expat.push_back(cpuMs() - start);
         start = cpuMs();
         for (const QByteArray& file : files)
-            second.push_back(streamReaderCsv(file));
+            third.push_back(streamReaderCsv(file));
         stream.push_back(cpuMs() - start);
-        same = same && first == second;
+        same = same && first == second && first == third;
     }
     const double mb = double(bytes) / 1e6;
     std::printf("\nXML readers on the 20 types files (%.1f MB), CPU time on one thread, median of "
                 "%d:\n",
                 mb, repeats);
-    std::printf("  expat (the editor's reader)       %7.1f ms  %6.0f MB/s\n", median(expat),
-                mb / median(expat) * 1e3);
-    std::printf("  QXmlStreamReader fed the bytes    %7.1f ms  %6.0f MB/s\n", median(stream),
-                mb / median(stream) * 1e3);
+    const auto line = [mb](const char* what, double ms) {
+        std::printf("  %-44s %7.1f ms  %6.0f MB/s\n", what, ms, mb / ms * 1e3);
+    };
+    line("editor: plain-document reader (expat else)", median(editor));
+    line("expat alone", median(expat));
+    line("QXmlStreamReader fed the bytes", median(stream));
     std::printf("  same cache bytes: %s\n", same ? "yes" : "NO");
+}
+
+// The cache files written alone, the way the editor must write them
+// (atomically, through the shared write function), for comparison.
+double writeCacheFiles(const QString& mission, const QString& folder) {
+    std::vector<QByteArray> contents;
+    for (int i = 0; i < typesFileCount; ++i) {
+        QDirIterator it(mission, {QStringLiteral("types%1.xml").arg(i)}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        contents.push_back(typesXml::convertFile(it.next(), "\n"));
+    }
+    QDir().mkpath(folder);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < typesFileCount; ++i)
+        fileIo::writeAtomically(folder + QStringLiteral("/types%1.csv").arg(i), contents[i]);
+    return msSince(timer);
 }
 
 } // namespace
@@ -272,7 +302,7 @@ int main(int argc, char** argv) {
     makeMission(mission);
     MossfenEditor editor(true);
 
-    std::vector<double> product, floor, scan, convert, rebuild, productCpu, floorCpu;
+    std::vector<double> product, floor, scan, convert, rebuild, productCpu, floorCpu, writes;
     qint64 floorBytes = 0;
     for (int run = 0; run < repeats; ++run) {
         QElapsedTimer timer;
@@ -296,6 +326,7 @@ int main(int argc, char** argv) {
         scan.push_back(scanned);
         convert.push_back(converted - scanned);
         rebuild.push_back(product.back() - converted);
+        writes.push_back(writeCacheFiles(mission, wd.filePath(QStringLiteral("scratch"))));
         if (loader.typesFiles().size() != typesFileCount) {
             std::printf("found %d types files, not %d\n", int(loader.typesFiles().size()),
                         typesFileCount);
@@ -314,6 +345,8 @@ int main(int argc, char** argv) {
                 median(product) / median(floor));
     std::printf("  CPU time of all threads: product %.1f ms, floor %.1f ms\n", median(productCpu),
                 median(floorCpu));
+    std::printf("  (writing the 20 cache files alone, atomically and synced: %.1f ms)\n",
+                median(writes));
     compareReaders(mission);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "catalogueFixture.h"
 #include "csvFormat.h"
 #include "mossfenError.h"
+#include "typesRecords.h"
 #include "typesXml.h"
 
 #include <QTemporaryDir>
@@ -82,6 +83,8 @@ private slots:
     void convertsHarmlessReferences();
     void refusesBrokenDocuments_data();
     void refusesBrokenDocuments();
+    void plainReaderAgreesWithExpat_data();
+    void plainReaderAgreesWithExpat();
     void firstFiveLines_data();
     void firstFiveLines();
     void longLineIsReadInChunks();
@@ -200,8 +203,8 @@ void TypesXmlTest::convertsHarmlessReferences_data() {
     // elsewhere expand to little more than the file itself.
     const QByteArray big = "<!ENTITY big \"" + QByteArray(4000, 'x') + "\">";
     QTest::newRow("large entity once, many &amp;")
-        << declared(big, "<type name=\"a&amp;b\"/>", 2200).replace(
-               "<types>", "<types><type name=\"first\"><nominal>&big;</nominal></type>")
+        << declared(big, "<type name=\"a&amp;b\"/>", 2200)
+               .replace("<types>", "<types><type name=\"first\"><nominal>&big;</nominal></type>")
         << 2201 << "a&b";
     QTest::newRow("large entity once, '&' in comments")
         << declared(big, "<type name=\"c\"><!-- & --></type>", 2200)
@@ -285,6 +288,86 @@ void TypesXmlTest::refusesBrokenDocuments() {
                  qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         QVERIFY(error.report().startsWith(QStringLiteral("XmlError: ")));
+    }
+}
+
+void TypesXmlTest::plainReaderAgreesWithExpat_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("wellFormed");
+
+    const QByteArray type = "<type name=\"a\"><nominal>1</nominal></type>";
+    const auto row = [](const char* name, const QByteArray& xml, bool wellFormed) {
+        QTest::newRow(name) << xml << wellFormed;
+    };
+    row("plain", types(type), true);
+    row("declaration, both quotes",
+        "<?xml version='1.0' encoding=\"utf-8\" standalone='yes' ?>" + types(type), true);
+    row("declaration without version", "<?xml encoding=\"UTF-8\"?>" + types(type), false);
+    row("declaration not first", " <?xml version=\"1.0\"?>" + types(type), false);
+    row("byte-order mark", "\xEF\xBB\xBF" + types(type), true);
+    row("CR LF and lone CR in text", types("<type name=\"a\"><cost>1\r\n2\r3\r</cost></type>"),
+        true);
+    row("white space in an attribute", types("<type name=\"a\tb\r\nc\"/>"), true);
+    row("comments everywhere", "<!--a-->" + types("<!---->" + type + "<!-- - -->") + "<!--b-->",
+        true);
+    row("double hyphen in a comment", types("<!-- a -- b -->" + type), false);
+    row("comment ending in three hyphens", types("<!-- a --->" + type), false);
+    row("unterminated comment", types(type) + "<!-- a", false);
+    row("]]> in text", types("<type name=\"a\"><nominal>1]]>2</nominal></type>"), false);
+    row("] and ]] in text", types("<type name=\"a\"><nominal>]1]]</nominal></type>"), true);
+    row("references", types("<type name=\"a&amp;b\"><nominal>&#x31;&lt;</nominal></type>"), true);
+    row("CDATA", types("<type name=\"a\"><nominal><![CDATA[<1>]]></nominal></type>"), true);
+    row("processing instruction", types("<?pi x?>" + type), true);
+    row("duplicate attribute", types("<type name=\"a\" name=\"b\"/>"), false);
+    row("attributes without space", types("<type name=\"a\"min=\"b\"/>"), false);
+    row("spaces around =", types("<type name = 'a' />"), true);
+    row("'<' in an attribute", types("<type name=\"a<b\"/>"), false);
+    row("'>' in an attribute and text", types("<type name=\"a>b\"><nominal>></nominal></type>"),
+        true);
+    row("mismatched end tag", "<types><type></typo></types>", false);
+    row("end tag with space", "<types><type name=\"a\"></type ></types>", true);
+    row("text before the root", "x" + types(type), false);
+    row("text after the root", types(type) + "x", false);
+    row("second root", types(type) + "<b/>", false);
+    row("no root", "<!-- only -->", false);
+    row("namespaced", "<t:types xmlns:t=\"urn:t\"><type name=\"a\"/></t:types>", true);
+    row("unbound prefix", "<t:types><type name=\"a\"/></t:types>", false);
+    row("default namespace", "<types xmlns=\"urn:d\"><type name=\"a\"/></types>", true);
+    row("names with digits, dots, hyphens", types("<type name=\"a\"><x-1.y>2</x-1.y></type>"),
+        true);
+    row("name starting with a digit", types("<1type/>"), false);
+    row("non-ASCII names", types("<type name=\"a\"><n\xC3\xA9>1</n\xC3\xA9></type>"), true);
+    row("non-ASCII text", types("<type name=\"\xC3\xA9\"><nominal>\xE2\x82\xAC</nominal></type>"),
+        true);
+    row("control character", types("<type name=\"a\x01\"/>"), false);
+    row("U+FFFE", types("<type name=\"a\xEF\xBF\xBE\"/>"), false);
+    row("U+FFFD", types("<type name=\"a\xEF\xBF\xBD\"/>"), true);
+    row("invalid UTF-8", types("<type name=\"a\xC3\"/>"), false);
+    row("truncated", QByteArray("<types><type name=\"a\"><nominal>1</nominal>"), false);
+    row("empty", QByteArray(), false);
+}
+
+void TypesXmlTest::plainReaderAgreesWithExpat() {
+    // The editor reads plain documents with its own reader and everything
+    // else with expat: both give the same records and refuse the same
+    // documents.
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, wellFormed);
+    typesXml::ListSink expat;
+    bool expatRead = true;
+    try {
+        typesXml::readWithExpat(xml, QStringLiteral("types.xml"), expat);
+    } catch (const XmlError&) {
+        expatRead = false;
+    }
+    QCOMPARE(expatRead, wellFormed);
+    try {
+        const std::vector<QStringList> records =
+            typesXml::parseTypes(xml, QStringLiteral("types.xml"));
+        QVERIFY(wellFormed);
+        QCOMPARE(records, expat.records);
+    } catch (const XmlError& error) {
+        QVERIFY2(!wellFormed, qPrintable(error.message()));
     }
 }
 

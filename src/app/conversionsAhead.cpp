@@ -8,7 +8,7 @@ constexpr int workerCount = 2;
 
 // How many files may be converted and not yet taken, which bounds the
 // memory the results hold.
-constexpr std::size_t filesAhead = 4;
+constexpr std::size_t filesAhead = 8;
 
 } // namespace
 

@@ -3,15 +3,14 @@
 // itself; other declared encodings are decoded by Qt's codecs first.
 #include "typesXml.h"
 
-#include "csvFormat.h"
 #include "mossfenError.h"
 #include "nativeFile.h"
+#include "typesRecords.h"
 #include "typesXmlFault.h"
 
 #include <QTextCodec>
 #include <QTextDecoder>
 #include <cstring>
-#include <string>
 
 // The system library is built with DTD support; its declarations of the
 // expansion guard are only visible with this defined.
@@ -24,112 +23,15 @@ namespace typesXml {
 
 namespace {
 
-// Field positions.
-enum Field {
-    Name = 0,
-    Nominal,
-    Min,
-    Lifetime,
-    Restock,
-    Category,
-    Usage,
-    Tag,
-    Value,
-    Flag,
-    Quantmin,
-    Quantmax,
-    Cost
-};
-
-// Separates a namespace from the local name in the names expat reports; a
-// plain name has none.
-constexpr char namespaceSeparator = '\x01';
-
-// Children read as one text (the first one counts).
-int textField(const char* name) {
-    static const struct {
-        const char* name;
-        Field field;
-    } fields[] = {{"nominal", Nominal}, {"min", Min},           {"lifetime", Lifetime},
-                  {"restock", Restock}, {"quantmin", Quantmin}, {"quantmax", Quantmax},
-                  {"cost", Cost}};
-    for (const auto& entry : fields) {
-        if (std::strcmp(name, entry.name) == 0)
-            return entry.field;
-    }
-    return -1;
-}
-
-// Children whose `name` attributes are joined with commas.
-int listField(const char* name) {
-    static const struct {
-        const char* name;
-        Field field;
-    } fields[] = {{"category", Category}, {"usage", Usage}, {"tag", Tag}, {"value", Value}};
-    for (const auto& entry : fields) {
-        if (std::strcmp(name, entry.name) == 0)
-            return entry.field;
-    }
-    return -1;
-}
-
-// The value of the plain attribute "name", or null.
-const char* nameAttribute(const char** attributes) {
-    for (int i = 0; attributes[i]; i += 2) {
-        if (std::strcmp(attributes[i], "name") == 0)
-            return attributes[i + 1];
-    }
-    return nullptr;
-}
-
-// Receives each type's 13 fields as UTF-8.
-class RecordSink {
-public:
-    virtual ~RecordSink() = default;
-    virtual void record(const std::string (&fields)[fieldCount]) = 0;
-};
-
-class CsvSink : public RecordSink {
-public:
-    explicit CsvSink(const char* lineBreak) : m_lineBreak(lineBreak) {}
-    void record(const std::string (&fields)[fieldCount]) override {
-        for (int i = 0; i < fieldCount; ++i) {
-            if (i > 0)
-                content += ',';
-            csv::appendField(content, fields[i].data(), static_cast<int>(fields[i].size()));
-        }
-        content += m_lineBreak;
-    }
-    QByteArray content;
-
-private:
-    const char* m_lineBreak;
-};
-
-class ListSink : public RecordSink {
-public:
-    void record(const std::string (&fields)[fieldCount]) override {
-        QStringList list;
-        list.reserve(fieldCount);
-        for (const std::string& field : fields)
-            list.append(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
-        records.push_back(std::move(list));
-    }
-    std::vector<QStringList> records;
-};
-
 // Why a pass of the reader stopped early.
 enum class Stop { None, Malformed, TooLarge, UndefinedEntity, UnknownEncoding };
 
-// One pass of expat over the document, turning the root's `type` children
-// into records. What the document makes the reader handle is charged
-// against the expansion limit of the file's size: elements and attributes
-// met, characters copied into fields.
+// One pass of expat over the document, its elements and text handed to a
+// record builder.
 class TypesReader {
 public:
-    TypesReader(RecordSink& sink, qint64 fileSize, const char* encoding)
-        : m_sink(sink), m_limit(expansionLimit(fileSize)),
-          m_parser(XML_ParserCreateNS(encoding, namespaceSeparator)) {
+    TypesReader(RecordBuilder& builder, const char* encoding)
+        : m_builder(builder), m_parser(XML_ParserCreateNS(encoding, '\x01')) {
         if (!m_parser)
             throw std::bad_alloc();
         XML_SetUserData(m_parser, this);
@@ -137,8 +39,9 @@ public:
         XML_SetSkippedEntityHandler(m_parser, &TypesReader::skippedEntity);
         XML_SetExternalEntityRefHandler(m_parser, &TypesReader::externalEntity);
         XML_SetUnknownEncodingHandler(m_parser, &TypesReader::unknownEncoding, this);
-        // Entities that expand inside the DTD are out of the handlers' sight:
-        // expat's own guard holds them to the same proportions.
+        // Entities that expand inside the DTD, or in text the builder does
+        // not ask for, are out of its sight: expat's own guard holds them to
+        // the same proportions.
         XML_SetBillionLaughsAttackProtectionMaximumAmplification(m_parser, float(expansionFactor));
         XML_SetBillionLaughsAttackProtectionActivationThreshold(
             m_parser, static_cast<unsigned long long>(expansionAllowance));
@@ -163,7 +66,6 @@ public:
     QString errorText() const {
         return QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_parser)));
     }
-    qint64 limit() const { return m_limit; }
     const QByteArray& encodingName() const { return m_encoding; }
     const QByteArray& entityName() const { return m_entity; }
 
@@ -176,109 +78,44 @@ private:
         XML_StopParser(m_parser, XML_FALSE);
     }
 
-    // False (and the pass halted) once the limit is passed.
-    bool charge(qint64 units) {
-        m_used += units;
-        if (m_used <= m_limit)
-            return m_stop == Stop::None;
-        halt(Stop::TooLarge);
-        return false;
-    }
-
-    void append(Field field, const char* data, qint64 size) {
-        if (charge(size))
-            m_fields[field].append(data, static_cast<size_t>(size));
-    }
-
-    void appendPiece(Field field, const char* piece) {
-        if (m_hasPiece[field])
-            append(field, ",", 1);
-        m_hasPiece[field] = true;
-        append(field, piece, qint64(std::strlen(piece)));
-    }
-
-    // Character data is only handed over while a field's text is read:
-    // text elsewhere costs no call. (Its size needs no charge: without
-    // entities it is part of the file, and expat holds what entities expand
-    // into to the same proportions.)
-    void collect(int field) {
-        if ((field >= 0) != (m_collecting >= 0))
-            XML_SetCharacterDataHandler(m_parser, field >= 0 ? &TypesReader::characters : nullptr);
-        m_collecting = field;
-    }
-
-    void beginType(const char** attributes) {
-        for (int i = 0; i < fieldCount; ++i) {
-            m_fields[i].clear();
-            m_textSeen[i] = false;
-            m_hasPiece[i] = false;
-        }
-        m_inType = true;
-        m_typeDepth = 0;
-        m_flagsSeen = false;
-        collect(-1);
-        if (const char* name = nameAttribute(attributes))
-            append(Name, name, qint64(std::strlen(name)));
-    }
-
-    // A start tag below a `type` element.
-    void childElement(const char* name, const char** attributes) {
-        ++m_typeDepth;
-        collect(-1);
-        if (!m_flagsSeen && std::strcmp(name, "flags") == 0) {
-            m_flagsSeen = true;
-            for (int i = 0; attributes[i]; i += 2)
-                appendPiece(Flag, attributes[i + 1]);
-        }
-        if (m_typeDepth != 1)
+    // After each tag: the limit, and text handed over only while the
+    // builder wants it, so that text elsewhere costs no call.
+    void afterTag() {
+        if (m_builder.exceeded()) {
+            halt(Stop::TooLarge);
             return;
-        const int text = textField(name);
-        if (text >= 0 && !m_textSeen[text]) {
-            m_textSeen[text] = true;
-            collect(text);
         }
-        const int list = listField(name);
-        if (list >= 0) {
-            if (const char* value = nameAttribute(attributes))
-                appendPiece(Field(list), value);
+        if (m_builder.wantsText() != m_textHandler) {
+            m_textHandler = m_builder.wantsText();
+            XML_SetCharacterDataHandler(m_parser,
+                                        m_textHandler ? &TypesReader::characters : nullptr);
         }
     }
 
     static void XMLCALL startElement(void* data, const XML_Char* name,
                                      const XML_Char** attributes) {
         TypesReader& reader = self(data);
-        qint64 count = 1;
-        for (int i = 0; attributes[i]; i += 2)
-            ++count;
-        if (!reader.charge(count))
+        if (reader.m_stop != Stop::None)
             return;
-        if (reader.m_inType) {
-            reader.childElement(name, attributes);
-        } else if (++reader.m_depth == 2 && std::strcmp(name, "type") == 0) {
-            reader.beginType(attributes);
-        }
+        reader.m_builder.startElement(name, attributes);
+        reader.afterTag();
     }
 
     static void XMLCALL endElement(void* data, const XML_Char*) {
         TypesReader& reader = self(data);
         if (reader.m_stop != Stop::None)
             return;
-        if (!reader.m_inType) {
-            --reader.m_depth;
-            return;
-        }
-        reader.collect(-1);
-        if (reader.m_typeDepth-- > 0)
-            return;
-        reader.m_inType = false;
-        --reader.m_depth;
-        reader.m_sink.record(reader.m_fields);
+        reader.m_builder.endElement();
+        reader.afterTag();
     }
 
     static void XMLCALL characters(void* data, const XML_Char* text, int size) {
         TypesReader& reader = self(data);
-        if (reader.m_collecting >= 0)
-            reader.append(Field(reader.m_collecting), text, size);
+        if (reader.m_stop != Stop::None)
+            return;
+        reader.m_builder.characters(text, size);
+        if (reader.m_builder.exceeded())
+            reader.halt(Stop::TooLarge);
     }
 
     static void XMLCALL skippedEntity(void* data, const XML_Char* name, int isParameterEntity) {
@@ -307,21 +144,12 @@ private:
         return XML_STATUS_ERROR;
     }
 
-    RecordSink& m_sink;
-    const qint64 m_limit;
+    RecordBuilder& m_builder;
     XML_Parser m_parser;
-    qint64 m_used = 0;
     Stop m_stop = Stop::None;
+    bool m_textHandler = false;
     QByteArray m_encoding;
     QByteArray m_entity;
-    int m_depth = 0; // of the element last started outside a `type`; the root is 1
-    bool m_inType = false;
-    int m_typeDepth = 0;   // below the current `type`; its children are 1
-    int m_collecting = -1; // the text field whose element's leading text is being read
-    bool m_flagsSeen = false;
-    bool m_textSeen[fieldCount] = {};
-    bool m_hasPiece[fieldCount] = {};
-    std::string m_fields[fieldCount];
 };
 
 // The document in UTF-8 when its declared encoding is one that expat does
@@ -344,7 +172,7 @@ QByteArray decodedAsUtf8(const QByteArray& bytes, const QByteArray& encoding) {
             fileName, reader.line(), reader.column(),
             QStringLiteral("entity references and attribute defaults may expand to more than "
                            "%1 characters (the expansion limit for a file of %2 bytes)")
-                .arg(reader.limit())
+                .arg(expansionLimit(bytes.size()))
                 .arg(bytes.size())));
     }
     // The stream reader's words where it finds the fault too, as the
@@ -362,15 +190,19 @@ QByteArray decodedAsUtf8(const QByteArray& bytes, const QByteArray& encoding) {
     throw XmlError(faultMessage(fileName, reader.line(), reader.column(), reason));
 }
 
-void readRecords(const QByteArray& bytes, const QString& fileName, RecordSink& sink) {
-    TypesReader reader(sink, bytes.size(), nullptr);
+} // namespace
+
+void readWithExpat(const QByteArray& bytes, const QString& fileName, RecordSink& sink) {
+    RecordBuilder builder(sink, expansionLimit(bytes.size()));
+    TypesReader reader(builder, nullptr);
     const Stop stop = reader.parse(bytes);
     if (stop == Stop::None)
         return;
     if (stop == Stop::UnknownEncoding) {
         const QByteArray utf8 = decodedAsUtf8(bytes, reader.encodingName());
         if (!utf8.isEmpty()) {
-            TypesReader decoded(sink, bytes.size(), "UTF-8");
+            RecordBuilder decodedBuilder(sink, expansionLimit(bytes.size()));
+            TypesReader decoded(decodedBuilder, "UTF-8");
             const Stop decodedStop = decoded.parse(utf8);
             if (decodedStop == Stop::None)
                 return;
@@ -378,6 +210,20 @@ void readRecords(const QByteArray& bytes, const QString& fileName, RecordSink& s
         }
     }
     throwFault(reader, stop, bytes, fileName);
+}
+
+namespace {
+
+// Most types files are plain XML, which a simpler reader takes in a
+// fraction of expat's time; expat reads everything else.
+void readRecords(const QByteArray& bytes, const QString& fileName, RecordSink& sink) {
+    {
+        RecordBuilder builder(sink, expansionLimit(bytes.size()));
+        if (readPlainDocument(bytes, builder))
+            return;
+    }
+    sink.clear();
+    readWithExpat(bytes, fileName, sink);
 }
 
 } // namespace
