@@ -9,24 +9,29 @@
 #include <thread>
 #include <vector>
 
-// Reads types files and converts them into cache content on two worker
-// threads, a few files ahead of the one the caller takes, so that parsing
-// runs beside the scan and beside the writing of the previous cache file.
-// Results are taken in the order the files were added, each with its own
-// error, so what the caller sees does not depend on which thread finished
-// first.
+// The conversion of a list of types files into the cache, run beside the
+// caller: two worker threads read and convert the files a few ahead, and a
+// writer thread writes each cache file, in list order, as soon as its file
+// is converted and writing has been started. The outcome is that of
+// converting and writing the files one after another in list order: the
+// first file that fails to convert or to write stops it, every file before
+// it is written, none after it, whichever thread finished first.
 class ConversionsAhead {
 public:
     explicit ConversionsAhead(const char* lineBreak);
-    // Stops the workers after the files they are converting.
+    // Stops the threads after the file each is busy with; nothing further
+    // is written.
     ~ConversionsAhead();
     ConversionsAhead(const ConversionsAhead&) = delete;
     ConversionsAhead& operator=(const ConversionsAhead&) = delete;
 
+    // Appends a file to the list.
     void add(const QString& path);
-    // The cache content of the oldest file not taken yet (waits for it);
-    // rethrows the error its conversion raised.
-    QByteArray take();
+    // Lets the cache files be written; the cache folder must exist.
+    void startWriting();
+    // Starts writing and waits until every file of the list is written;
+    // rethrows the error of the first file that failed.
+    void finish();
 
 private:
     struct Job {
@@ -36,13 +41,18 @@ private:
         std::exception_ptr error;
     };
 
-    void work();
+    void convert();
+    void write();
+    void finishHere();
 
     const char* m_lineBreak;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Job> m_jobs;    // from the oldest not taken
+    std::deque<Job> m_jobs;    // from the oldest not taken by the writer
     std::size_t m_started = 0; // jobs of m_jobs handed to a worker
+    std::size_t m_unwritten = 0;
+    bool m_writing = false;
     bool m_stopping = false;
-    std::vector<std::thread> m_workers;
+    std::exception_ptr m_failure;
+    std::vector<std::thread> m_threads;
 };

@@ -4,7 +4,6 @@
 #include "fileIo.h"
 #include "jsonFormat.h"
 #include "mossfenError.h"
-#include "typesXml.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,11 +52,8 @@ void ConvertXmlToCsv::createCsvDataBaseFolder() {
 }
 
 void ConvertXmlToCsv::convertXmlTypesToCsv() {
-    // Files are read and converted ahead on worker threads while this thread
-    // writes the cache files in list order. The results are taken in list
-    // order too, so the first failing file in the list stops the conversion
-    // after every file before it is written, whatever finished first; files
-    // converted ahead of a failure are dropped unwritten.
+    // Converted on worker threads, written in list order: the first failing
+    // file stops the conversion after every file before it is written.
     std::unique_ptr<ConversionsAhead> own;
     if (!ahead) {
         own = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
@@ -65,6 +61,5 @@ void ConvertXmlToCsv::convertXmlTypesToCsv() {
             own->add(path);
         ahead = own.get();
     }
-    for (const QString& path : prefixFile)
-        fileIo::writeAtomically(csvCache::cachePathFor(path), ahead->take());
+    ahead->finish();
 }

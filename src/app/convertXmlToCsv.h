@@ -27,8 +27,8 @@ QString cachePathFor(const QString& xmlPath);
 class ConvertXmlToCsv {
 public:
     explicit ConvertXmlToCsv(const QStringList& prefixFile);
-    // The same, taking the results of `started`, to which every file of
-    // the list has been added in list order.
+    // The same, finishing `started`, to which every file of the list has
+    // been added in list order.
     ConvertXmlToCsv(const QStringList& prefixFile, ConversionsAhead& started);
 
     // Ensures the cache folder, then converts every file.

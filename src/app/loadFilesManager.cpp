@@ -91,6 +91,11 @@ void LoadFilesManager::loadXmlWithPrefix(const QString& folderPath) {
         conversions = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
         for (const QString& path : prefixFile)
             conversions->add(path);
+        // With the cache folder in place, each cache file is written as
+        // soon as it is converted; otherwise once the conversion has made
+        // the folder.
+        if (QFileInfo(csvCache::folder()).isDir())
+            conversions->startWriting();
     }
     // Folders still to visit, the next one last.
     std::vector<QString> pending{folderPath};

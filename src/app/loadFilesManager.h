@@ -27,6 +27,9 @@ public:
     // Walks `folderPath` depth first, top down, in the file system's order,
     // without following links to folders and skipping folders it cannot
     // list; examines each ".xml" file not examined before in this run.
+    // Meanwhile the listed types files are converted on worker threads and,
+    // when the cache folder exists, written in list order (see
+    // ConversionsAhead); sendDataToConvertXmlToCsv completes that work.
     void loadXmlWithPrefix(const QString& folderPath);
     // Converts every types file found in this run into the cache.
     void sendDataToConvertXmlToCsv();

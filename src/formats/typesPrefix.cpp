@@ -5,8 +5,10 @@
 #include "nativeFile.h"
 #include "utf8.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace typesXml {
@@ -129,13 +131,40 @@ bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
     return found;
 }
 
-bool hasTypesPrefix(const QString& path) {
-    const int fd = nativeFile::openRegular(path, QStringLiteral("open"));
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw FileError(path, QStringLiteral("open"), file.errorString());
+namespace {
+
+// An open file read straight through its descriptor, which it closes: the
+// scan opens hundreds of files for a few bytes each.
+class DescriptorDevice : public QIODevice {
+public:
+    explicit DescriptorDevice(int fd) : m_fd(fd) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
+    ~DescriptorDevice() override { ::close(m_fd); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        for (;;) {
+            const ssize_t count = ::read(m_fd, data, static_cast<size_t>(maxSize));
+            if (count >= 0)
+                return count;
+            if (errno != EINTR) {
+                setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+                return -1;
+            }
+        }
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+bool hasTypesPrefix(const QString& path) {
+    DescriptorDevice file(nativeFile::openRegular(path, QStringLiteral("open")));
     return firstLinesContain(file, QByteArrayLiteral("Prefix=\"types\""), 5, path);
 }
 
