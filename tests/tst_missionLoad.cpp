@@ -533,8 +533,8 @@ void MissionLoadTest::oversizedExpansionWritesNoCache() {
     Fixture f;
     f.write(QStringLiteral("types.xml"),
             "<!-- Prefix=\"types\" -->\n<!DOCTYPE types [<!ATTLIST type name CDATA \"" +
-                QByteArray(100000, 'n') + "\">]>\n<types>" +
-                QByteArray("<type/>\n").repeated(300) + "</types>\n");
+                QByteArray(100000, 'n') + "\">]>\n<types>" + QByteArray("<type/>\n").repeated(300) +
+                "</types>\n");
     writeFixture(cachePath(QStringLiteral("types.csv")), "kept\n");
     StdoutCapture out;
     f.answerer.choose(f.mission()).press(QMessageBox::Ok);
@@ -568,11 +568,12 @@ void MissionLoadTest::undecodableNamesAreNotDropped() {
     QCOMPARE(f.loader().examinedXmlFiles().size(), 3);
     QCOMPARE(f.loader().typesFiles().size(), 1);
     QVERIFY(f.loader().typesFiles().at(0).endsWith(QStringLiteral("/inner.xml")));
-    QCOMPARE(readFixture(cachePath(QStringLiteral("inner.csv"))), cacheBytes("inner,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("inner.csv"))),
+             cacheBytes("inner,1,,,,,,,,,,,$"));
     const QStringList lines = out.lines();
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Fehler beim Lesen der Datei %1/bad")
-                                        .arg(f.mission())),
+    QVERIFY2(lines.at(0).startsWith(
+                 QStringLiteral("Fehler beim Lesen der Datei %1/bad").arg(f.mission())),
              qPrintable(lines.at(0)));
     QVERIFY2(lines.at(0).contains(QStringLiteral("_types.xml: The file name is not valid UTF-8")),
              qPrintable(lines.at(0)));
