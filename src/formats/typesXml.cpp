@@ -1,6 +1,9 @@
-// Reading the `type` elements of a types file with expat, which streams the
-// document, resolves the internal DTD and decodes the encodings it knows
-// itself; other declared encodings are decoded by Qt's codecs first.
+// Reading the `type` elements of a types file: plain XML documents with the
+// reader of typesPlain.cpp, every other document with expat, which streams
+// the document, resolves the internal DTD and decodes the encodings it
+// knows itself; other declared encodings are decoded by Qt's codecs first.
+// Where a document does not convert, Qt's stream reader, the editor's
+// earlier reader, describes the fault when it finds it too.
 #include "typesXml.h"
 
 #include "mossfenError.h"
