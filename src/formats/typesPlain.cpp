@@ -63,6 +63,16 @@ bool allowedCharacters(const char* data, qint64 size) {
     return ascii || utf8::firstInvalidByte(data, size) < 0;
 }
 
+// Bytes of the document (or a literal).
+struct Span {
+    const char* data;
+    size_t size;
+};
+
+bool same(const Span& a, const Span& b) {
+    return a.size == b.size && std::memcmp(a.data, b.data, a.size) == 0;
+}
+
 class PlainReader {
 public:
     PlainReader(const QByteArray& bytes, RecordBuilder& builder)
@@ -99,18 +109,18 @@ private:
     }
 
     // A name of ASCII letters, digits, '_', '-' and '.', without a colon.
-    bool name(std::string& out) {
+    bool name(Span& out) {
         if (m_p == m_end || !isNameStart(*m_p))
             return false;
         const char* start = m_p;
         while (m_p != m_end && isNameChar(*m_p))
             ++m_p;
-        out.assign(start, static_cast<size_t>(m_p - start));
+        out = Span{start, static_cast<size_t>(m_p - start)};
         return true;
     }
 
     // A quoted value without '<', '&' or white space other than spaces.
-    bool quoted(std::string& out) {
+    bool quoted(Span& out) {
         if (m_p == m_end || (*m_p != '"' && *m_p != '\''))
             return false;
         const char quote = *m_p++;
@@ -123,7 +133,7 @@ private:
         }
         if (m_p == m_end)
             return false;
-        out.assign(start, static_cast<size_t>(m_p - start));
+        out = Span{start, static_cast<size_t>(m_p - start)};
         ++m_p;
         return true;
     }
@@ -132,22 +142,23 @@ private:
     // optional, in either quotes; any other encoding is left to expat.
     bool declaration() {
         m_p += 5;
-        std::string value;
+        Span value;
         bool space = skipSpace();
-        if (!expect("version") || !equals() || !quoted(value) || value != "1.0")
+        if (!expect("version") || !equals() || !quoted(value) || !same(value, Span{"1.0", 3}))
             return false;
         space = skipSpace();
         if (space && startsWith("encoding")) {
             m_p += 8;
-            if (!equals() || !quoted(value) || value.size() != 5 || (value[0] | 0x20) != 'u' ||
-                (value[1] | 0x20) != 't' || (value[2] | 0x20) != 'f' || value[3] != '-' ||
-                value[4] != '8')
+            if (!equals() || !quoted(value) || value.size != 5 || (value.data[0] | 0x20) != 'u' ||
+                (value.data[1] | 0x20) != 't' || (value.data[2] | 0x20) != 'f' ||
+                value.data[3] != '-' || value.data[4] != '8')
                 return false;
             space = skipSpace();
         }
         if (space && startsWith("standalone")) {
             m_p += 10;
-            if (!equals() || !quoted(value) || (value != "yes" && value != "no"))
+            if (!equals() || !quoted(value) ||
+                (!same(value, Span{"yes", 3}) && !same(value, Span{"no", 2})))
                 return false;
             skipSpace();
         }
@@ -227,69 +238,80 @@ private:
 
     // A start tag with its attributes, the reader on '<'. Returns false for
     // anything else; `empty` tells an empty-element tag.
-    bool startTag(bool& empty) {
+    bool startTag(Span& tag, bool& empty) {
         ++m_p;
-        if (!name(m_tag))
+        if (!name(tag))
             return false;
-        m_names.clear();
-        m_values.clear();
+        m_spans.clear(); // attribute names and values
         for (;;) {
             const bool space = skipSpace();
-            if (expect(">")) {
+            if (m_p != m_end && *m_p == '>') {
+                ++m_p;
                 empty = false;
                 break;
             }
-            if (expect("/>")) {
+            if (m_end - m_p >= 2 && m_p[0] == '/' && m_p[1] == '>') {
+                m_p += 2;
                 empty = true;
                 break;
             }
-            std::string attribute;
-            std::string value;
-            if (!space || !name(attribute) || attribute == "xmlns" || !equals() || !quoted(value))
+            Span attribute;
+            Span value;
+            if (!space || !name(attribute) || same(attribute, Span{"xmlns", 5}) || !equals() ||
+                !quoted(value))
                 return false;
-            for (const std::string& other : m_names) {
-                if (other == attribute)
+            for (size_t i = 0; i < m_spans.size(); i += 2) {
+                if (same(m_spans[i], attribute))
                     return false;
             }
-            m_names.push_back(std::move(attribute));
-            m_values.push_back(std::move(value));
+            m_spans.push_back(attribute);
+            m_spans.push_back(value);
         }
+        // The builder takes NUL-terminated texts: all copied into one buffer.
+        m_buffer.clear();
+        m_buffer.append(tag.data, tag.size).push_back('\0');
+        for (const Span& span : m_spans)
+            m_buffer.append(span.data, span.size).push_back('\0');
         m_pointers.clear();
-        for (size_t i = 0; i < m_names.size(); ++i) {
-            m_pointers.push_back(m_names[i].c_str());
-            m_pointers.push_back(m_values[i].c_str());
-        }
+        for (const char* text = m_buffer.data() + tag.size + 1;
+             text != m_buffer.data() + m_buffer.size(); text += std::strlen(text) + 1)
+            m_pointers.push_back(text);
         m_pointers.push_back(nullptr);
-        m_builder.startElement(m_tag.c_str(), m_pointers.data());
+        m_builder.startElement(m_buffer.data(), m_pointers.data());
         return true;
     }
 
     // The root element and everything in it, the reader on its '<'.
     bool element() {
-        std::vector<std::string> open;
+        std::vector<Span> open;
         do {
-            if (startsWith("</")) {
+            if (m_end - m_p < 2)
+                return false;
+            const char next = m_p[1];
+            if (next == '/') {
                 m_p += 2;
-                if (open.empty() || !name(m_tag) || m_tag != open.back())
+                Span end;
+                if (open.empty() || !name(end) || !same(end, open.back()))
                     return false;
                 skipSpace();
-                if (!expect(">"))
+                if (m_p == m_end || *m_p++ != '>')
                     return false;
                 open.pop_back();
                 m_builder.endElement();
-            } else if (startsWith("<!--")) {
-                if (!comment())
+            } else if (next == '!') {
+                if (!startsWith("<!--") || !comment())
                     return false;
-            } else if (startsWith("<!") || startsWith("<?")) {
+            } else if (next == '?') {
                 return false;
             } else {
+                Span tag;
                 bool empty = false;
-                if (!startTag(empty))
+                if (!startTag(tag, empty))
                     return false;
                 if (empty)
                     m_builder.endElement();
                 else
-                    open.push_back(m_tag);
+                    open.push_back(tag);
             }
             if (m_builder.exceeded())
                 return false;
@@ -302,9 +324,8 @@ private:
     const char* m_p;
     const char* m_end;
     RecordBuilder& m_builder;
-    std::string m_tag;
-    std::vector<std::string> m_names;
-    std::vector<std::string> m_values;
+    std::vector<Span> m_spans;
+    std::string m_buffer;
     std::vector<const char*> m_pointers;
 };
 
