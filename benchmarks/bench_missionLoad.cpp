@@ -326,13 +326,15 @@ int main(int argc, char** argv) {
         scan.push_back(scanned);
         convert.push_back(converted - scanned);
         rebuild.push_back(product.back() - converted);
-        writes.push_back(writeCacheFiles(mission, wd.filePath(QStringLiteral("scratch"))));
         if (loader.typesFiles().size() != typesFileCount) {
             std::printf("found %d types files, not %d\n", int(loader.typesFiles().size()),
                         typesFileCount);
             return 1;
         }
     }
+    // Measured apart, so that its syncs do not weigh on the runs above.
+    for (int run = 0; run < repeats; ++run)
+        writes.push_back(writeCacheFiles(mission, wd.filePath(QStringLiteral("scratch"))));
     std::printf("Load MPMission: %d files in %d folders, %.1f MB, %d types files of %d types, "
                 "%d other XML files; median of %d runs, wall time\n",
                 fileCount, folderCount, double(floorBytes) / 1e6, typesFileCount, typesPerFile,
