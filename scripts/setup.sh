@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qtbase5-dev qtbase5-dev-tools nlohmann-json3-dev
+    libexpat1-dev                   # the types XML reader
     clang libclang-rt-14-dev        # sanitizer and fuzzer builds
     clang-format git
     xvfb xdotool                    # the real window under a virtual X server

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,19 @@ QStringList walkOrder(const QString& folder) {
     for (const QString& subfolder : subfolders)
         files << walkOrder(subfolder);
     return files;
+}
+
+// Creates a file or folder whose name is given as bytes (not valid UTF-8,
+// which Qt's file classes cannot name).
+void makeEntry(const QByteArray& path, const QByteArray& bytes, bool folder = false) {
+    if (folder) {
+        QCOMPARE(::mkdir(path.constData(), 0700), 0);
+        return;
+    }
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
 }
 
 QStringList sorted(QStringList list) {
@@ -143,6 +157,8 @@ private slots:
     void failedLoadLeavesTheView_data();
     void failedLoadLeavesTheView();
     void conversionStopsAtTheFailingFile();
+    void oversizedExpansionWritesNoCache();
+    void undecodableNamesAreNotDropped();
     void deletedCacheFolderIsRecreated();
 };
 
@@ -508,6 +524,64 @@ void MissionLoadTest::deletedCacheFolderIsRecreated() {
     QCOMPARE(readFixture(cachePath(QStringLiteral("one.csv"))), cacheBytes("one,1,,,,,,,,,,,$"));
     QCOMPARE(readFixture(cachePath(QStringLiteral("two.csv"))), cacheBytes("two,1,,,,,,,,,,,$"));
     QCOMPARE(boxTexts(f.editor), (QStringList{"one.csv", "two.csv"}));
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::oversizedExpansionWritesNoCache() {
+    // A declared default of 100 kB copied into each of 300 types: a 100 kB
+    // file would give 30 MB of cache.
+    Fixture f;
+    f.write(QStringLiteral("types.xml"),
+            "<!-- Prefix=\"types\" -->\n<!DOCTYPE types [<!ATTLIST type name CDATA \"" +
+                QByteArray(100000, 'n') + "\">]>\n<types>" + QByteArray("<type/>\n").repeated(300) +
+                "</types>\n");
+    writeFixture(cachePath(QStringLiteral("types.csv")), "kept\n");
+    StdoutCapture out;
+    f.answerer.choose(f.mission()).press(QMessageBox::Ok);
+    f.editor.form().actionLoadMPMission->trigger();
+    QCOMPARE(f.answerer.seen().size(), 2);
+    checkErrorBox(f.answerer.last(), QStringLiteral("XmlError: ") +
+                                         f.mission(QStringLiteral("types.xml")) +
+                                         QStringLiteral(": line "));
+    QVERIFY2(f.answerer.last().detailedText.contains(QStringLiteral("expansion limit")),
+             qPrintable(f.answerer.last().detailedText));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))), QByteArray("kept\n"));
+    QCOMPARE(QFileInfo(QStringLiteral("CsvDataBase")).isDir(), true);
+    QCOMPARE(QDir(QStringLiteral("CsvDataBase")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"types.csv"});
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::undecodableNamesAreNotDropped() {
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.mission()));
+    const QByteArray root = QFile::encodeName(f.mission());
+    makeEntry(root + "/bad\xFF_types.xml", oneType("bad"));
+    makeEntry(root + "/other\xFE.xml", "<other/>");
+    makeEntry(root + "/folder\xFF", QByteArray(), true);
+    makeEntry(root + "/folder\xFF/inner.xml", oneType("inner"));
+
+    StdoutCapture out;
+    f.load(f.mission());
+    // Every one is examined; the types file whose cache file could not keep
+    // its name is reported, the one below the folder is converted.
+    QCOMPARE(f.loader().examinedXmlFiles().size(), 3);
+    QCOMPARE(f.loader().typesFiles().size(), 1);
+    QVERIFY(f.loader().typesFiles().at(0).endsWith(QStringLiteral("/inner.xml")));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("inner.csv"))),
+             cacheBytes("inner,1,,,,,,,,,,,$"));
+    const QStringList lines = out.lines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.at(0).startsWith(
+                 QStringLiteral("Fehler beim Lesen der Datei %1/bad").arg(f.mission())),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(0).contains(QStringLiteral("_types.xml: The file name is not valid UTF-8")),
+             qPrintable(lines.at(0)));
+    QCOMPARE(boxTexts(f.editor), QStringList{"inner.csv"});
+
+    // Reported once in the run, like any file that cannot be read.
+    f.load(f.mission());
+    QCOMPARE(out.lines().size(), 1);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 

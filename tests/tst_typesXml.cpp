@@ -1,5 +1,7 @@
 #include "catalogueFixture.h"
+#include "csvFormat.h"
 #include "mossfenError.h"
+#include "typesRecords.h"
 #include "typesXml.h"
 
 #include <QTemporaryDir>
@@ -29,6 +31,12 @@ Records parsed(const QByteArray& bytes) {
 
 QByteArray types(const QByteArray& body) {
     return "<types>" + body + "</types>";
+}
+
+// A document type declaration with `declarations`, then a root holding
+// `count` times `element`.
+QByteArray declared(const QByteArray& declarations, const QByteArray& element, int count) {
+    return "<!DOCTYPE types [" + declarations + "]>" + types(element.repeated(count));
 }
 
 // A device that makes up a long text as it is read: `size` bytes of 'a'
@@ -71,8 +79,12 @@ private slots:
     void readsTypeFields_data();
     void readsTypeFields();
     void honoursDeclaredEncoding();
+    void convertsHarmlessReferences_data();
+    void convertsHarmlessReferences();
     void refusesBrokenDocuments_data();
     void refusesBrokenDocuments();
+    void plainReaderAgreesWithExpat_data();
+    void plainReaderAgreesWithExpat();
     void firstFiveLines_data();
     void firstFiveLines();
     void longLineIsReadInChunks();
@@ -154,6 +166,10 @@ void TypesXmlTest::readsTypeFields() {
     QFETCH(QByteArray, xml);
     QFETCH(Records, expected);
     QCOMPARE(parsed(xml), expected);
+    // The cache content built straight from the parser is the records written.
+    const std::vector<QStringList> records(expected.begin(), expected.end());
+    QCOMPARE(typesXml::typesToCsv(xml, QStringLiteral("types.xml"), "\r\n"),
+             csv::writeCache(records, "\r\n"));
 }
 
 void TypesXmlTest::honoursDeclaredEncoding() {
@@ -167,6 +183,51 @@ void TypesXmlTest::honoursDeclaredEncoding() {
     const QByteArray bytes = utf16->fromUnicode(text);
     QVERIFY(bytes.startsWith("\xFF\xFE<\0")); // with its byte-order mark
     QCOMPARE(parsed(bytes), Records{record({QStringLiteral("\u00FCber"), "3"})});
+
+    // Encodings the XML reader does not know itself are decoded by Qt's codecs.
+    const QByteArray windows1252("<?xml version=\"1.0\" encoding=\"windows-1252\"?><types><type "
+                                 "name=\"\x80\"><nominal>\xE9</nominal></type></types>");
+    QCOMPARE(parsed(windows1252),
+             Records{record({QString::fromUtf8("\xE2\x82\xAC"), QString::fromUtf8("\xC3\xA9")})});
+    const QByteArray shiftJis("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<types><type "
+                              "name=\"\x83\x65\"/></types>");
+    QCOMPARE(parsed(shiftJis), Records{record({QString::fromUtf8("\xE3\x83\x86")})});
+}
+
+void TypesXmlTest::convertsHarmlessReferences_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("lastName");
+
+    // A large entity used once and many small references or '&' bytes
+    // elsewhere expand to little more than the file itself.
+    const QByteArray big = "<!ENTITY big \"" + QByteArray(4000, 'x') + "\">";
+    QTest::newRow("large entity once, many &amp;")
+        << declared(big, "<type name=\"a&amp;b\"/>", 2200)
+               .replace("<types>", "<types><type name=\"first\"><nominal>&big;</nominal></type>")
+        << 2201 << "a&b";
+    QTest::newRow("large entity once, '&' in comments")
+        << declared(big, "<type name=\"c\"><!-- & --></type>", 2200)
+               .replace("<types>", "<types><type name=\"first\"><nominal>&big;</nominal></type>")
+        << 2201 << "c";
+    // The same default in every type, as long as the file allows.
+    QTest::newRow("attribute default")
+        << declared("<!ATTLIST type name CDATA \"" + QByteArray(1000, 'd') + "\">",
+                    "<type><nominal>&#49;</nominal></type>", 1000)
+        << 1000 << QString(1000, QLatin1Char('d'));
+}
+
+void TypesXmlTest::convertsHarmlessReferences() {
+    QFETCH(QByteArray, xml);
+    QFETCH(int, count);
+    QFETCH(QString, lastName);
+    const Records records = parsed(xml);
+    QCOMPARE(records.size(), count);
+    QCOMPARE(records.last().at(0), lastName);
+    if (records.first().at(0) == QLatin1String("first"))
+        QCOMPARE(records.first().at(1), QString(4000, QLatin1Char('x')));
+    else
+        QCOMPARE(records.first().at(1), QStringLiteral("1"));
 }
 
 void TypesXmlTest::refusesBrokenDocuments_data() {
@@ -196,6 +257,24 @@ void TypesXmlTest::refusesBrokenDocuments_data() {
         repeated += "&big;";
     repeated += "</nominal></type></types>";
     QTest::newRow("many large references") << repeated << "may expand to more than";
+
+    // A declared attribute default is copied into every element: 100 kB
+    // for each of 300 types is 30 million characters from 100 kB.
+    QTest::newRow("large attribute default in every type")
+        << declared("<!ATTLIST type name CDATA \"" + QByteArray(100000, 'n') + "\">", "<type/>",
+                    300)
+        << "may expand to more than";
+    QTest::newRow("large default in every flags")
+        << declared("<!ATTLIST flags a CDATA \"" + QByteArray(100000, 'f') + "\">",
+                    "<type><flags/></type>", 300)
+        << "may expand to more than";
+    // Thousands of declared attributes met by each of many elements: work
+    // that grows with the product of two parts of the file.
+    QByteArray attributes = "<!ATTLIST type";
+    for (int i = 0; i < 5000; ++i)
+        attributes += " a" + QByteArray::number(i) + " CDATA ''";
+    QTest::newRow("many declared attributes on every type")
+        << declared(attributes + ">", "<type/>", 20000) << "expansion limit";
 }
 
 void TypesXmlTest::refusesBrokenDocuments() {
@@ -209,6 +288,86 @@ void TypesXmlTest::refusesBrokenDocuments() {
                  qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         QVERIFY(error.report().startsWith(QStringLiteral("XmlError: ")));
+    }
+}
+
+void TypesXmlTest::plainReaderAgreesWithExpat_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("wellFormed");
+
+    const QByteArray type = "<type name=\"a\"><nominal>1</nominal></type>";
+    const auto row = [](const char* name, const QByteArray& xml, bool wellFormed) {
+        QTest::newRow(name) << xml << wellFormed;
+    };
+    row("plain", types(type), true);
+    row("declaration, both quotes",
+        "<?xml version='1.0' encoding=\"utf-8\" standalone='yes' ?>" + types(type), true);
+    row("declaration without version", "<?xml encoding=\"UTF-8\"?>" + types(type), false);
+    row("declaration not first", " <?xml version=\"1.0\"?>" + types(type), false);
+    row("byte-order mark", "\xEF\xBB\xBF" + types(type), true);
+    row("CR LF and lone CR in text", types("<type name=\"a\"><cost>1\r\n2\r3\r</cost></type>"),
+        true);
+    row("white space in an attribute", types("<type name=\"a\tb\r\nc\"/>"), true);
+    row("comments everywhere", "<!--a-->" + types("<!---->" + type + "<!-- - -->") + "<!--b-->",
+        true);
+    row("double hyphen in a comment", types("<!-- a -- b -->" + type), false);
+    row("comment ending in three hyphens", types("<!-- a --->" + type), false);
+    row("unterminated comment", types(type) + "<!-- a", false);
+    row("]]> in text", types("<type name=\"a\"><nominal>1]]>2</nominal></type>"), false);
+    row("] and ]] in text", types("<type name=\"a\"><nominal>]1]]</nominal></type>"), true);
+    row("references", types("<type name=\"a&amp;b\"><nominal>&#x31;&lt;</nominal></type>"), true);
+    row("CDATA", types("<type name=\"a\"><nominal><![CDATA[<1>]]></nominal></type>"), true);
+    row("processing instruction", types("<?pi x?>" + type), true);
+    row("duplicate attribute", types("<type name=\"a\" name=\"b\"/>"), false);
+    row("attributes without space", types("<type name=\"a\"min=\"b\"/>"), false);
+    row("spaces around =", types("<type name = 'a' />"), true);
+    row("'<' in an attribute", types("<type name=\"a<b\"/>"), false);
+    row("'>' in an attribute and text", types("<type name=\"a>b\"><nominal>></nominal></type>"),
+        true);
+    row("mismatched end tag", "<types><type></typo></types>", false);
+    row("end tag with space", "<types><type name=\"a\"></type ></types>", true);
+    row("text before the root", "x" + types(type), false);
+    row("text after the root", types(type) + "x", false);
+    row("second root", types(type) + "<b/>", false);
+    row("no root", "<!-- only -->", false);
+    row("namespaced", "<t:types xmlns:t=\"urn:t\"><type name=\"a\"/></t:types>", true);
+    row("unbound prefix", "<t:types><type name=\"a\"/></t:types>", false);
+    row("default namespace", "<types xmlns=\"urn:d\"><type name=\"a\"/></types>", true);
+    row("names with digits, dots, hyphens", types("<type name=\"a\"><x-1.y>2</x-1.y></type>"),
+        true);
+    row("name starting with a digit", types("<1type/>"), false);
+    row("non-ASCII names", types("<type name=\"a\"><n\xC3\xA9>1</n\xC3\xA9></type>"), true);
+    row("non-ASCII text", types("<type name=\"\xC3\xA9\"><nominal>\xE2\x82\xAC</nominal></type>"),
+        true);
+    row("control character", types("<type name=\"a\x01\"/>"), false);
+    row("U+FFFE", types("<type name=\"a\xEF\xBF\xBE\"/>"), false);
+    row("U+FFFD", types("<type name=\"a\xEF\xBF\xBD\"/>"), true);
+    row("invalid UTF-8", types("<type name=\"a\xC3\"/>"), false);
+    row("truncated", QByteArray("<types><type name=\"a\"><nominal>1</nominal>"), false);
+    row("empty", QByteArray(), false);
+}
+
+void TypesXmlTest::plainReaderAgreesWithExpat() {
+    // The editor reads plain documents with its own reader and everything
+    // else with expat: both give the same records and refuse the same
+    // documents.
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, wellFormed);
+    typesXml::ListSink expat;
+    bool expatRead = true;
+    try {
+        typesXml::readWithExpat(xml, QStringLiteral("types.xml"), expat);
+    } catch (const XmlError&) {
+        expatRead = false;
+    }
+    QCOMPARE(expatRead, wellFormed);
+    try {
+        const std::vector<QStringList> records =
+            typesXml::parseTypes(xml, QStringLiteral("types.xml"));
+        QVERIFY(wellFormed);
+        QCOMPARE(records, expat.records);
+    } catch (const XmlError& error) {
+        QVERIFY2(!wellFormed, qPrintable(error.message()));
     }
 }
 

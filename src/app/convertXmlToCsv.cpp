@@ -1,15 +1,15 @@
 #include "convertXmlToCsv.h"
 
-#include "csvFormat.h"
+#include "conversionsAhead.h"
 #include "fileIo.h"
 #include "jsonFormat.h"
 #include "mossfenError.h"
-#include "typesXml.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 namespace csvCache {
@@ -41,15 +41,25 @@ ConvertXmlToCsv::ConvertXmlToCsv(const QStringList& prefixFile) : prefixFile(pre
     createCsvDataBaseFolder();
 }
 
+ConvertXmlToCsv::ConvertXmlToCsv(const QStringList& prefixFile, ConversionsAhead& started)
+    : prefixFile(prefixFile), ahead(&started) {
+    createCsvDataBaseFolder();
+}
+
 void ConvertXmlToCsv::createCsvDataBaseFolder() {
     csvCache::ensureFolder();
     convertXmlTypesToCsv();
 }
 
 void ConvertXmlToCsv::convertXmlTypesToCsv() {
-    for (const QString& path : prefixFile) {
-        const std::vector<QStringList> records = typesXml::readTypes(path);
-        fileIo::writeAtomically(csvCache::cachePathFor(path),
-                                csv::writeCache(records, json::nativeLineBreak()));
+    // Converted on worker threads, written in list order: the first failing
+    // file stops the conversion after every file before it is written.
+    std::unique_ptr<ConversionsAhead> own;
+    if (!ahead) {
+        own = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
+        for (const QString& path : prefixFile)
+            own->add(path);
+        ahead = own.get();
     }
+    ahead->finish();
 }

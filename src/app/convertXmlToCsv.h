@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class ConversionsAhead;
+
 // The cache folder "CsvDataBase" in the working directory.
 namespace csvCache {
 
@@ -25,6 +27,9 @@ QString cachePathFor(const QString& xmlPath);
 class ConvertXmlToCsv {
 public:
     explicit ConvertXmlToCsv(const QStringList& prefixFile);
+    // The same, finishing `started`, to which every file of the list has
+    // been added in list order.
+    ConvertXmlToCsv(const QStringList& prefixFile, ConversionsAhead& started);
 
     // Ensures the cache folder, then converts every file.
     void createCsvDataBaseFolder();
@@ -34,4 +39,5 @@ public:
 
 private:
     QStringList prefixFile;
+    ConversionsAhead* ahead = nullptr;
 };

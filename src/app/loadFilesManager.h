@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Ui_MainWindow;
 class ShowXmlData;
+class ConversionsAhead;
 
 // "Load MPMission": the mission folder scan. The types files found and the
 // XML files examined are kept for the whole run.
@@ -15,6 +18,7 @@ class LoadFilesManager : public QObject {
 
 public:
     LoadFilesManager(Ui_MainWindow& ui, ShowXmlData& showXmlDataToTable);
+    ~LoadFilesManager() override;
 
     // The folder dialog, the scan, the conversion of every types file found
     // in this run, then the rebuild of the catalogue view. A cancelled dialog
@@ -23,6 +27,9 @@ public:
     // Walks `folderPath` depth first, top down, in the file system's order,
     // without following links to folders and skipping folders it cannot
     // list; examines each ".xml" file not examined before in this run.
+    // Meanwhile the listed types files are converted on worker threads and,
+    // when the cache folder exists, written in list order (see
+    // ConversionsAhead); sendDataToConvertXmlToCsv completes that work.
     void loadXmlWithPrefix(const QString& folderPath);
     // Converts every types file found in this run into the cache.
     void sendDataToConvertXmlToCsv();
@@ -33,6 +40,11 @@ public:
 
 private:
     void examineXmlFile(const QString& path);
+    void listTypesFile(const QString& path);
+
+    // The conversion of the listed files, started by the scan so that the
+    // parsing runs beside it; handed to the conversion that follows.
+    std::unique_ptr<ConversionsAhead> conversions;
 
     Ui_MainWindow& ui;
     ShowXmlData& showXmlDataToTable;

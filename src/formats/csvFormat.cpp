@@ -41,10 +41,37 @@ QString formatRecord(const QStringList& fields) {
 QByteArray writeCache(const std::vector<QStringList>& records, const char* lineBreak) {
     QByteArray bytes;
     for (const QStringList& record : records) {
-        bytes += formatRecord(record).toUtf8();
+        for (int i = 0; i < record.size(); ++i) {
+            if (i > 0)
+                bytes += ',';
+            const QByteArray field = record.at(i).toUtf8();
+            appendField(bytes, field.constData(), field.size());
+        }
         bytes += lineBreak;
     }
     return bytes;
+}
+
+void appendField(QByteArray& content, const char* data, int size) {
+    const char* end = data + size;
+    const char* special = data;
+    while (special != end && *special != ',' && *special != '"' && *special != '\r' &&
+           *special != '\n')
+        ++special;
+    if (special == end) {
+        content.append(data, size);
+        return;
+    }
+    content += '"';
+    const char* start = data;
+    for (const char* c = special; c != end; ++c) {
+        if (*c != '"')
+            continue;
+        content.append(start, static_cast<int>(c + 1 - start)); // the quote, then again
+        start = c;
+    }
+    content.append(start, static_cast<int>(end - start));
+    content += '"';
 }
 
 namespace {

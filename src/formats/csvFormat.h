@@ -17,6 +17,10 @@ QString formatRecord(const QStringList& fields);
 // The cache file: every record followed by `lineBreak`, UTF-8 without BOM.
 QByteArray writeCache(const std::vector<QStringList>& records, const char* lineBreak);
 
+// Appends one field given as UTF-8 bytes to cache content, quoted as
+// quoteField quotes it (the characters that call for quotes are ASCII).
+void appendField(QByteArray& content, const char* data, int size);
+
 // Reads cached content as records (the dialect of the type catalogue: the
 // listed line-break characters end lines, a quoted field running across
 // lines is joined without the break, characters after a closing quote are

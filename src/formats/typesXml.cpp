@@ -1,372 +1,254 @@
+// Reading the `type` elements of a types file: plain XML documents with the
+// reader of typesPlain.cpp, every other document with expat, which streams
+// the document, resolves the internal DTD and decodes the encodings it
+// knows itself; other declared encodings are decoded by Qt's codecs first.
+// Where a document does not convert, Qt's stream reader, the editor's
+// earlier reader, describes the fault when it finds it too.
 #include "typesXml.h"
 
-#include "fileIo.h"
 #include "mossfenError.h"
-#include "utf8.h"
+#include "nativeFile.h"
+#include "typesRecords.h"
+#include "typesXmlFault.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
-#include <algorithm>
-#include <cerrno>
+#include <QTextCodec>
+#include <QTextDecoder>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+// The system library is built with DTD support; its declarations of the
+// expansion guard are only visible with this defined.
+#ifndef XML_DTD
+#define XML_DTD
+#endif
+#include <expat.h>
 
 namespace typesXml {
 
 namespace {
 
-// Field positions.
-enum Field {
-    Name = 0,
-    Nominal,
-    Min,
-    Lifetime,
-    Restock,
-    Category,
-    Usage,
-    Tag,
-    Value,
-    Flag,
-    Quantmin,
-    Quantmax,
-    Cost
+// Why a pass of the reader stopped early.
+enum class Stop { None, Malformed, TooLarge, UndefinedEntity, UnknownEncoding };
+
+// One pass of expat over the document, its elements and text handed to a
+// record builder.
+class TypesReader {
+public:
+    TypesReader(RecordBuilder& builder, const char* encoding)
+        : m_builder(builder), m_parser(XML_ParserCreateNS(encoding, '\x01')) {
+        if (!m_parser)
+            throw std::bad_alloc();
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, &TypesReader::startElement, &TypesReader::endElement);
+        XML_SetSkippedEntityHandler(m_parser, &TypesReader::skippedEntity);
+        XML_SetExternalEntityRefHandler(m_parser, &TypesReader::externalEntity);
+        XML_SetUnknownEncodingHandler(m_parser, &TypesReader::unknownEncoding, this);
+        // Entities that expand inside the DTD, or in text the builder does
+        // not ask for, are out of its sight: expat's own guard holds them to
+        // the same proportions.
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(m_parser, float(expansionFactor));
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(
+            m_parser, static_cast<unsigned long long>(expansionAllowance));
+    }
+    ~TypesReader() { XML_ParserFree(m_parser); }
+    TypesReader(const TypesReader&) = delete;
+    TypesReader& operator=(const TypesReader&) = delete;
+
+    Stop parse(const QByteArray& bytes) {
+        const XML_Status status = XML_Parse(m_parser, bytes.constData(), bytes.size(), XML_TRUE);
+        if (m_stop != Stop::None)
+            return m_stop;
+        if (status == XML_STATUS_OK)
+            return Stop::None;
+        if (XML_GetErrorCode(m_parser) == XML_ERROR_AMPLIFICATION_LIMIT_BREACH)
+            return Stop::TooLarge;
+        return Stop::Malformed;
+    }
+
+    qint64 line() const { return qint64(XML_GetCurrentLineNumber(m_parser)); }
+    qint64 column() const { return qint64(XML_GetCurrentColumnNumber(m_parser)); }
+    QString errorText() const {
+        return QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(m_parser)));
+    }
+    const QByteArray& encodingName() const { return m_encoding; }
+    const QByteArray& entityName() const { return m_entity; }
+
+private:
+    static TypesReader& self(void* data) { return *static_cast<TypesReader*>(data); }
+
+    void halt(Stop why) {
+        if (m_stop == Stop::None)
+            m_stop = why;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    // After each tag: the limit, and text handed over only while the
+    // builder wants it, so that text elsewhere costs no call.
+    void afterTag() {
+        if (m_builder.exceeded()) {
+            halt(Stop::TooLarge);
+            return;
+        }
+        if (m_builder.wantsText() != m_textHandler) {
+            m_textHandler = m_builder.wantsText();
+            XML_SetCharacterDataHandler(m_parser,
+                                        m_textHandler ? &TypesReader::characters : nullptr);
+        }
+    }
+
+    static void XMLCALL startElement(void* data, const XML_Char* name,
+                                     const XML_Char** attributes) {
+        TypesReader& reader = self(data);
+        if (reader.m_stop != Stop::None)
+            return;
+        reader.m_builder.startElement(name, attributes);
+        reader.afterTag();
+    }
+
+    static void XMLCALL endElement(void* data, const XML_Char*) {
+        TypesReader& reader = self(data);
+        if (reader.m_stop != Stop::None)
+            return;
+        reader.m_builder.endElement();
+        reader.afterTag();
+    }
+
+    static void XMLCALL characters(void* data, const XML_Char* text, int size) {
+        TypesReader& reader = self(data);
+        if (reader.m_stop != Stop::None)
+            return;
+        reader.m_builder.characters(text, size);
+        if (reader.m_builder.exceeded())
+            reader.halt(Stop::TooLarge);
+    }
+
+    static void XMLCALL skippedEntity(void* data, const XML_Char* name, int isParameterEntity) {
+        // A parameter entity of an external DTD that is not read: the
+        // general entities it might declare are refused when they are used.
+        if (isParameterEntity)
+            return;
+        TypesReader& reader = self(data);
+        reader.m_entity = name;
+        reader.halt(Stop::UndefinedEntity);
+    }
+
+    static int XMLCALL externalEntity(XML_Parser parser, const XML_Char* name, const XML_Char*,
+                                      const XML_Char*, const XML_Char*) {
+        // External entities are never read.
+        TypesReader& reader = self(XML_GetUserData(parser));
+        reader.m_entity = name ? name : "";
+        reader.m_stop = Stop::UndefinedEntity;
+        return XML_STATUS_ERROR;
+    }
+
+    static int XMLCALL unknownEncoding(void* data, const XML_Char* name, XML_Encoding*) {
+        TypesReader& reader = self(data);
+        reader.m_encoding = name;
+        reader.m_stop = Stop::UnknownEncoding;
+        return XML_STATUS_ERROR;
+    }
+
+    RecordBuilder& m_builder;
+    XML_Parser m_parser;
+    Stop m_stop = Stop::None;
+    bool m_textHandler = false;
+    QByteArray m_encoding;
+    QByteArray m_entity;
 };
 
-// Children read as one text (the first one counts).
-int textField(QStringView name) {
-    static const struct {
-        const char* name;
-        Field field;
-    } fields[] = {{"nominal", Nominal}, {"min", Min},           {"lifetime", Lifetime},
-                  {"restock", Restock}, {"quantmin", Quantmin}, {"quantmax", Quantmax},
-                  {"cost", Cost}};
-    for (const auto& entry : fields) {
-        if (name == QLatin1String(entry.name))
-            return entry.field;
+// The document in UTF-8 when its declared encoding is one that expat does
+// not know but Qt does and its bytes decode without fault; empty otherwise.
+QByteArray decodedAsUtf8(const QByteArray& bytes, const QByteArray& encoding) {
+    QTextCodec* codec = QTextCodec::codecForName(encoding);
+    if (!codec)
+        return QByteArray();
+    QTextDecoder decoder(codec);
+    const QString text = decoder.toUnicode(bytes);
+    if (decoder.hasFailure())
+        return QByteArray();
+    return text.toUtf8();
+}
+
+[[noreturn]] void throwFault(const TypesReader& reader, Stop stop, const QByteArray& bytes,
+                             const QString& fileName) {
+    if (stop == Stop::TooLarge) {
+        throw XmlError(faultMessage(
+            fileName, reader.line(), reader.column(),
+            QStringLiteral("entity references and attribute defaults may expand to more than "
+                           "%1 characters (the expansion limit for a file of %2 bytes)")
+                .arg(expansionLimit(bytes.size()))
+                .arg(bytes.size())));
     }
-    return -1;
+    // The stream reader's words where it finds the fault too, as the
+    // editor has always described them.
+    const QString described = streamReaderFault(bytes, fileName);
+    if (!described.isNull())
+        throw XmlError(described);
+    QString reason = reader.errorText();
+    if (stop == Stop::UndefinedEntity)
+        reason =
+            QStringLiteral("undefined entity &%1;").arg(QString::fromUtf8(reader.entityName()));
+    else if (stop == Stop::UnknownEncoding)
+        reason = QStringLiteral("Encoding %1 is unsupported")
+                     .arg(QString::fromUtf8(reader.encodingName()));
+    throw XmlError(faultMessage(fileName, reader.line(), reader.column(), reason));
 }
 
-// Children whose `name` attributes are joined with commas.
-int listField(QStringView name) {
-    static const struct {
-        const char* name;
-        Field field;
-    } fields[] = {{"category", Category}, {"usage", Usage}, {"tag", Tag}, {"value", Value}};
-    for (const auto& entry : fields) {
-        if (name == QLatin1String(entry.name))
-            return entry.field;
-    }
-    return -1;
-}
+} // namespace
 
-// An element's name without a namespace, compared exactly.
-bool isPlain(const QXmlStreamReader& reader, QLatin1String name) {
-    return reader.namespaceUri().isEmpty() && reader.name() == name;
-}
-
-// The value of the plain attribute `name`, or nothing.
-bool plainAttribute(const QXmlStreamAttributes& attributes, QLatin1String name, QString& value) {
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        if (attribute.namespaceUri().isEmpty() && attribute.name() == name) {
-            value = attribute.value().toString();
-            return true;
-        }
-    }
-    return false;
-}
-
-[[noreturn]] void throwXmlError(const QString& fileName, qint64 line, qint64 column,
-                                const QString& reason) {
-    throw XmlError(QStringLiteral("%1: line %2, column %3: %4")
-                       .arg(fileName)
-                       .arg(line)
-                       .arg(column)
-                       .arg(reason));
-}
-
-[[noreturn]] void throwXmlError(const QXmlStreamReader& reader, const QString& fileName,
-                                const QString& reason) {
-    throwXmlError(fileName, reader.lineNumber(), reader.columnNumber(), reason);
-}
-
-// The next token. A reference to an entity the reader cannot resolve (one
-// that an external DTD might declare) is refused.
-QXmlStreamReader::TokenType nextToken(QXmlStreamReader& reader, const QString& fileName) {
-    const QXmlStreamReader::TokenType token = reader.readNext();
-    if (token == QXmlStreamReader::EntityReference)
-        throwXmlError(reader, fileName, QStringLiteral("undefined entity &%1;").arg(reader.name()));
-    return token;
-}
-
-// The characters entity `name` of `dtd` expands into (at most the limit).
-qint64 expandedLength(const QString& dtd, const QString& name) {
-    QXmlStreamReader reader(dtd + QStringLiteral("<r>&") + name + QStringLiteral(";</r>"));
-    reader.setEntityExpansionLimit(entityExpansionLimit);
-    qint64 length = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isCharacters())
-            length += reader.text().size();
-    }
-    return reader.hasError() ? entityExpansionLimit : length;
-}
-
-// The reader expands each reference to a declared entity in place and keeps
-// a run of character data whole, so many references to a large entity would
-// be expanded into memory before any of it could be looked at. Refuses a
-// document whose references could expand beyond the total limit: every '&'
-// byte is counted as a reference to the largest declared entity.
-void checkEntityExpansion(const QByteArray& bytes, const QString& fileName) {
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Invalid)
-            return; // no DTD, or an error the full parse reports
-        if (token != QXmlStreamReader::DTD)
-            continue;
-        const QString dtd = reader.text().toString();
-        qint64 largest = 0;
-        for (const QXmlStreamEntityDeclaration& entity : reader.entityDeclarations()) {
-            if (entity.systemId().isEmpty() && entity.publicId().isEmpty())
-                largest = std::max(largest, expandedLength(dtd, entity.name().toString()));
-        }
-        const qint64 references = bytes.count('&');
-        if (largest > 0 && references * largest > totalEntityExpansionLimit) {
-            throwXmlError(reader, fileName,
-                          QStringLiteral("entity references may expand to more than %1 characters")
-                              .arg(totalEntityExpansionLimit));
-        }
+void readWithExpat(const QByteArray& bytes, const QString& fileName, RecordSink& sink) {
+    RecordBuilder builder(sink, expansionLimit(bytes.size()));
+    TypesReader reader(builder, nullptr);
+    const Stop stop = reader.parse(bytes);
+    if (stop == Stop::None)
         return;
+    if (stop == Stop::UnknownEncoding) {
+        const QByteArray utf8 = decodedAsUtf8(bytes, reader.encodingName());
+        if (!utf8.isEmpty()) {
+            RecordBuilder decodedBuilder(sink, expansionLimit(bytes.size()));
+            TypesReader decoded(decodedBuilder, "UTF-8");
+            const Stop decodedStop = decoded.parse(utf8);
+            if (decodedStop == Stop::None)
+                return;
+            throwFault(decoded, decodedStop, bytes, fileName);
+        }
     }
+    throwFault(reader, stop, bytes, fileName);
 }
 
-// Reads one `type` element; the reader stands on its start tag and is left
-// on its end tag (or on an error).
-QStringList readType(QXmlStreamReader& reader, const QString& fileName) {
-    QStringList fields;
-    for (int i = 0; i < fieldCount; ++i)
-        fields.append(QString());
-    plainAttribute(reader.attributes(), QLatin1String("name"), fields[Name]);
-    bool textSeen[fieldCount] = {};
-    QStringList pieces[fieldCount];
-    bool flagsSeen = false;
-    int depth = 0;
-    int collecting = -1; // the text field whose element's leading text is being read
-    while (!reader.atEnd()) {
-        switch (nextToken(reader, fileName)) {
-        case QXmlStreamReader::StartElement: {
-            ++depth;
-            collecting = -1;
-            if (!flagsSeen && isPlain(reader, QLatin1String("flags"))) {
-                flagsSeen = true;
-                for (const QXmlStreamAttribute& attribute : reader.attributes())
-                    pieces[Flag].append(attribute.value().toString());
-            }
-            if (depth != 1 || !reader.namespaceUri().isEmpty())
-                break;
-            const int text = textField(reader.name());
-            if (text >= 0 && !textSeen[text]) {
-                textSeen[text] = true;
-                collecting = text;
-            }
-            const int list = listField(reader.name());
-            QString name;
-            if (list >= 0 && plainAttribute(reader.attributes(), QLatin1String("name"), name))
-                pieces[list].append(name);
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            if (collecting >= 0)
-                fields[collecting] += reader.text();
-            break;
-        case QXmlStreamReader::EndElement:
-            collecting = -1;
-            if (depth-- == 0) {
-                for (int field : {Category, Usage, Tag, Value, Flag})
-                    fields[field] = pieces[field].join(QLatin1Char(','));
-                return fields;
-            }
-            break;
-        default:
-            break;
-        }
+namespace {
+
+// Most types files are plain XML, which a simpler reader takes in a
+// fraction of expat's time; expat reads everything else.
+void readRecords(const QByteArray& bytes, const QString& fileName, RecordSink& sink) {
+    {
+        RecordBuilder builder(sink, expansionLimit(bytes.size()));
+        if (readPlainDocument(bytes, builder))
+            return;
     }
-    return fields;
+    sink.clear();
+    readWithExpat(bytes, fileName, sink);
 }
 
 } // namespace
 
 std::vector<QStringList> parseTypes(const QByteArray& bytes, const QString& fileName) {
-    checkEntityExpansion(bytes, fileName);
-    QXmlStreamReader reader(bytes);
-    reader.setEntityExpansionLimit(entityExpansionLimit);
-    std::vector<QStringList> records;
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (nextToken(reader, fileName)) {
-        case QXmlStreamReader::StartElement:
-            if (++depth == 2 && isPlain(reader, QLatin1String("type"))) {
-                records.push_back(readType(reader, fileName));
-                --depth;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    if (reader.hasError())
-        throwXmlError(reader, fileName, reader.errorString());
-    return records;
+    ListSink sink;
+    readRecords(bytes, fileName, sink);
+    return std::move(sink.records);
+}
+
+QByteArray typesToCsv(const QByteArray& bytes, const QString& fileName, const char* lineBreak) {
+    CsvSink sink(lineBreak);
+    readRecords(bytes, fileName, sink);
+    return std::move(sink.content);
 }
 
 std::vector<QStringList> readTypes(const QString& path) {
-    return parseTypes(fileIo::readAll(path), path);
+    return parseTypes(nativeFile::readRegular(path), path);
 }
 
-namespace {
-
-// Bytes 0x80-0xBF continue a multi-byte sequence.
-bool isContinuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// The length a lead byte announces; 1 for ASCII and for bytes that cannot
-// lead a sequence (the validator rejects those).
-int announcedLength(char byte) {
-    const auto lead = static_cast<unsigned char>(byte);
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 1;
-}
-
-// Checks lines as strict UTF-8 piece by piece, keeping back a sequence
-// that a piece ends in the middle of.
-class LineValidator {
-public:
-    LineValidator(const QString& what) : m_what(what) {}
-
-    // Adds the bytes of one line (without its break) that follow the
-    // previous piece; they start at `offset` in the file.
-    void piece(const char* data, qint64 size, qint64 offset) {
-        m_pending.append(data, static_cast<int>(size));
-        const qint64 complete = completeLength(m_pending);
-        check(complete, offset - (m_pending.size() - size));
-        m_pending.remove(0, static_cast<int>(complete));
-    }
-
-    // The line or the file ends here: nothing may be left open.
-    void end(qint64 offset) { check(m_pending.size(), offset - m_pending.size()); }
-
-private:
-    static qint64 completeLength(const QByteArray& bytes) {
-        const int size = bytes.size();
-        for (int back = 1; back <= std::min(4, size); ++back) {
-            const char byte = bytes.at(size - back);
-            if (isContinuation(byte))
-                continue;
-            return announcedLength(byte) > back ? size - back : size;
-        }
-        return size;
-    }
-
-    void check(qint64 length, qint64 offset) {
-        const qint64 invalid = utf8::firstInvalidByte(m_pending.constData(), length);
-        if (invalid < 0)
-            return;
-        throw EncodingError(
-            QStringLiteral("%1 is not valid UTF-8: byte 0x%2 at offset %3")
-                .arg(m_what)
-                .arg(static_cast<unsigned char>(m_pending.at(static_cast<int>(invalid))), 2, 16,
-                     QLatin1Char('0'))
-                .arg(offset + invalid));
-    }
-
-    QString m_what;
-    QByteArray m_pending;
-};
-
-} // namespace
-
-bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
-                       const QString& what, qint64 chunkSize) {
-    LineValidator validator(what);
-    bool found = false;
-    int linesDone = 0;
-    bool afterCr = false; // the previous chunk ended in CR: a leading LF belongs to it
-    QByteArray tail;      // the end of the current line, for a match across chunks
-    qint64 offset = 0;    // of the chunk in the file
-    while (linesDone < lineCount) {
-        QByteArray chunk(static_cast<int>(chunkSize), Qt::Uninitialized);
-        const qint64 size = device.read(chunk.data(), chunkSize);
-        if (size < 0)
-            throw FileError(what, QStringLiteral("read"), device.errorString());
-        if (size == 0) {
-            validator.end(offset);
-            break;
-        }
-        chunk.truncate(static_cast<int>(size));
-        int start = 0;
-        if (afterCr && chunk.at(0) == '\n')
-            start = 1;
-        afterCr = false;
-        while (start <= chunk.size() && linesDone < lineCount) {
-            int end = start;
-            while (end < chunk.size() && chunk.at(end) != '\n' && chunk.at(end) != '\r')
-                ++end;
-            validator.piece(chunk.constData() + start, end - start, offset + start);
-            if (!found) {
-                tail += QByteArray::fromRawData(chunk.constData() + start, end - start);
-                found = tail.contains(text);
-                tail = tail.right(text.size() - 1);
-            }
-            if (end == chunk.size())
-                break;
-            validator.end(offset + end);
-            tail.clear();
-            ++linesDone;
-            if (chunk.at(end) == '\r') {
-                if (end + 1 < chunk.size())
-                    end += chunk.at(end + 1) == '\n' ? 1 : 0;
-                else
-                    afterCr = true;
-            }
-            start = end + 1;
-        }
-        offset += chunk.size();
-    }
-    return found;
-}
-
-bool hasTypesPrefix(const QString& path) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
-    // right after by the type test.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw FileError(path, QStringLiteral("open"), QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const bool isFolder = S_ISDIR(status.st_mode);
-        ::close(fd);
-        throw FileError(path, QStringLiteral("open"),
-                        isFolder ? QStringLiteral("Is a directory")
-                                 : QStringLiteral("Not a regular file"));
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw FileError(path, QStringLiteral("open"), file.errorString());
-    }
-    return firstLinesContain(file, QByteArrayLiteral("Prefix=\"types\""), 5, path);
+QByteArray convertFile(const QString& path, const char* lineBreak) {
+    return typesToCsv(nativeFile::readRegular(path), path, lineBreak);
 }
 
 } // namespace typesXml

@@ -15,22 +15,33 @@ namespace typesXml {
 
 constexpr int fieldCount = 13;
 
-// The most characters one entity reference may expand into.
-constexpr int entityExpansionLimit = 4096;
-
-// The most characters all entity references of one file together may
-// expand into (a file repeating a large entity a million times is refused
-// before it is expanded).
-constexpr qint64 totalEntityExpansionLimit = 8 * 1024 * 1024;
+// What converting a file of `fileSize` bytes may expand into at most, in
+// characters of text and attribute values looked at plus attributes met:
+// a fixed multiple of the size plus a fixed allowance, whatever entities
+// or attribute defaults the document type declares.
+constexpr qint64 expansionFactor = 16;
+constexpr qint64 expansionAllowance = 4 * 1024 * 1024;
+constexpr qint64 expansionLimit(qint64 fileSize) {
+    return expansionFactor * fileSize + expansionAllowance;
+}
 
 // One record per direct child `type` of the root, in document order. The
 // XML is decoded in the encoding its declaration names (UTF-8 without one).
 // Throws XmlError naming `fileName`, the line, the column and the reason
-// when the document is not well-formed or its entities expand too far.
+// when the document is not well-formed, refers to an entity it does not
+// declare, or expands beyond the limit above.
 std::vector<QStringList> parseTypes(const QByteArray& bytes, const QString& fileName);
 
-// Reads the file at `path` and parses it; FileError when it cannot be read.
+// The same records written as the CSV cache content (csv::writeCache of
+// parseTypes), built straight from the parser's UTF-8.
+QByteArray typesToCsv(const QByteArray& bytes, const QString& fileName, const char* lineBreak);
+
+// Reads the regular file at `path` and parses it; FileError when it cannot
+// be read.
 std::vector<QStringList> readTypes(const QString& path);
+
+// Reads the regular file at `path` and converts it to cache content.
+QByteArray convertFile(const QString& path, const char* lineBreak);
 
 // How many bytes the first-lines reader takes from a device at once.
 constexpr qint64 defaultChunkSize = 64 * 1024;

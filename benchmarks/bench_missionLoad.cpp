@@ -1,0 +1,354 @@
+// "Load MPMission" on a mission of 2,000 files in 55 folders (33 MB): 20
+// types files of 1,000 types each, 766 other XML files, the rest other
+// files. The product's time (the scan, the conversion into the cache and
+// the rebuild of the file list: the load without its folder dialog) is
+// printed beside the read floor measured in the same run on the same data:
+// walking the folder and reading every byte with plain system calls. Then
+// the two candidate XML readers on the 20 types files: the editor's reader
+// (a reader of plain XML documents, expat for every other document), expat
+// alone, and a QXmlStreamReader fed the bytes that copies no token text it
+// does not keep, all giving the same cache bytes. Last, the writing of the
+// 20 cache files alone, which the read floor leaves out.
+// Run by hand (Release build):
+//   QT_QPA_PLATFORM=offscreen ./bench_missionLoad
+#include "csvFormat.h"
+#include "fileIo.h"
+#include "jsonFormat.h"
+#include "loadFilesManager.h"
+#include "mossfenEditor.h"
+#include "showXmlData.h"
+#include "testSupport.h"
+#include "typesRecords.h"
+#include "typesXml.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int folderCount = 55;
+constexpr int fileCount = 2000;
+constexpr int typesFileCount = 20;
+constexpr int typesPerFile = 1000;
+constexpr int otherXmlCount = 766;
+constexpr qint64 missionBytes = 33 * 1000 * 1000;
+constexpr int repeats = 7;
+
+QByteArray typesFile(int file) {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                     "<types Prefix=\"types\">\n";
+    for (int i = 0; i < typesPerFile; ++i) {
+        const QByteArray n = QByteArray::number(file * typesPerFile + i);
+        const QByteArray k = QByteArray::number(i % 37);
+        xml += "    <type name=\"Item_" + n + "_Mossfen\">\n        <nominal>" + k +
+               "</nominal>\n        <lifetime>" + QByteArray::number(3600 + i) +
+               "</lifetime>\n        <restock>0</restock>\n        <min>" +
+               QByteArray::number(i % 7) +
+               "</min>\n        <quantmin>-1</quantmin>\n        <quantmax>-1</quantmax>\n"
+               "        <cost>100</cost>\n        <flags count_in_cargo=\"0\" "
+               "count_in_hoarder=\"0\" count_in_map=\"1\" count_in_player=\"0\" crafted=\"0\" "
+               "deloot=\"0\"/>\n        <category name=\"weapons\"/>\n        <usage "
+               "name=\"Military\"/>\n        <usage name=\"Police\"/>\n        <tag "
+               "name=\"shelves\"/>\n        <value name=\"Tier3\"/>\n        <value "
+               "name=\"Tier4\"/>\n        <!-- kept by the server's admin -->\n    </type>\n";
+    }
+    return xml + "</types>\n";
+}
+
+QByteArray otherXml(int file, int size) {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<events>\n";
+    for (int i = 0; xml.size() < size; ++i) {
+        xml += "    <event name=\"Event_" + QByteArray::number(file) + "_" + QByteArray::number(i) +
+               "\"><nominal>3</nominal><min>1</min><lifetime>1800</lifetime></event>\n";
+    }
+    return xml + "</events>\n";
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    writeFixture(path, bytes);
+}
+
+// The mission's folders: the root and 54 below it, nested up to three deep.
+QStringList makeFolders(const QString& root) {
+    QStringList folders{root};
+    for (int i = 1; i < folderCount; ++i) {
+        const QString parent = folders.at(i < 10 ? 0 : (i < 30 ? i - 9 : i - 20));
+        folders << parent + QStringLiteral("/folder%1").arg(i);
+        QDir().mkpath(folders.last());
+    }
+    return folders;
+}
+
+void makeMission(const QString& root) {
+    const QStringList folders = makeFolders(root);
+    qint64 written = 0;
+    for (int i = 0; i < typesFileCount; ++i) {
+        const QByteArray bytes = typesFile(i);
+        writeFile(folders.at(i * 2 % folderCount) + QStringLiteral("/types%1.xml").arg(i), bytes);
+        written += bytes.size();
+    }
+    const int otherXmlSize = 8000;
+    for (int i = 0; i < otherXmlCount; ++i) {
+        const QByteArray bytes = otherXml(i, otherXmlSize);
+        writeFile(folders.at(i % folderCount) + QStringLiteral("/events%1.xml").arg(i), bytes);
+        written += bytes.size();
+    }
+    const int rest = fileCount - typesFileCount - otherXmlCount;
+    const int restSize = int((missionBytes - written) / rest);
+    for (int i = 0; i < rest; ++i) {
+        writeFile(folders.at(i % folderCount) + QStringLiteral("/data%1.bin").arg(i),
+                  QByteArray(restSize, char('a' + i % 26)));
+    }
+}
+
+// The floor: every folder listed and every file read whole, with plain
+// system calls. Returns the bytes read.
+qint64 readEverything(const QByteArray& folder) {
+    qint64 total = 0;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    static char buffer[1 << 16];
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.' &&
+            (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        if (entry->d_type == DT_DIR) {
+            total += readEverything(path);
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY);
+        ssize_t count = 0;
+        while ((count = ::read(fd, buffer, sizeof buffer)) > 0)
+            total += count;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return total;
+}
+
+double msSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// The candidate on Qt's reader: the bytes fed as they are, names compared
+// without copies, only the kept text converted.
+QByteArray streamReaderCsv(const QByteArray& bytes) {
+    static const char* const textNames[] = {"nominal",  "min",      "lifetime", "restock",
+                                            "quantmin", "quantmax", "cost"};
+    static const int textFields[] = {1, 2, 3, 4, 10, 11, 12};
+    static const char* const listNames[] = {"category", "usage", "tag", "value"};
+    QXmlStreamReader reader(bytes);
+    QByteArray content;
+    QString fields[typesXml::fieldCount];
+    bool seen[typesXml::fieldCount] = {};
+    bool piece[typesXml::fieldCount] = {};
+    int depth = 0, typeDepth = -1, collecting = -1;
+    bool flagsSeen = false;
+    const auto addPiece = [&](int field, QStringRef value) {
+        if (piece[field])
+            fields[field] += QLatin1Char(',');
+        piece[field] = true;
+        fields[field] += value;
+    };
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            collecting = -1;
+            const bool plain = reader.namespaceUri().isEmpty();
+            if (typeDepth < 0) {
+                if (depth == 2 && plain && reader.name() == QLatin1String("type")) {
+                    typeDepth = 0;
+                    flagsSeen = false;
+                    for (int i = 0; i < typesXml::fieldCount; ++i) {
+                        fields[i].clear();
+                        seen[i] = piece[i] = false;
+                    }
+                    fields[0] =
+                        reader.attributes().value(QString(), QLatin1String("name")).toString();
+                }
+                continue;
+            }
+            ++typeDepth;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (!flagsSeen && plain && reader.name() == QLatin1String("flags")) {
+                flagsSeen = true;
+                for (const QXmlStreamAttribute& attribute : attributes)
+                    addPiece(9, attribute.value());
+            }
+            if (typeDepth != 1 || !plain)
+                continue;
+            for (int i = 0; i < 7; ++i) {
+                if (reader.name() == QLatin1String(textNames[i]) && !seen[textFields[i]]) {
+                    seen[textFields[i]] = true;
+                    collecting = textFields[i];
+                }
+            }
+            for (int i = 0; i < 4; ++i) {
+                if (reader.name() == QLatin1String(listNames[i]) &&
+                    attributes.hasAttribute(QString(), QLatin1String("name")))
+                    addPiece(5 + i, attributes.value(QString(), QLatin1String("name")));
+            }
+        } else if (token == QXmlStreamReader::Characters) {
+            if (collecting >= 0)
+                fields[collecting] += reader.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            collecting = -1;
+            if (typeDepth >= 0 && typeDepth-- == 0) {
+                for (int i = 0; i < typesXml::fieldCount; ++i) {
+                    if (i > 0)
+                        content += ',';
+                    const QByteArray field = fields[i].toUtf8();
+                    csv::appendField(content, field.constData(), field.size());
+                }
+                content += json::nativeLineBreak();
+            }
+        }
+    }
+    return content;
+}
+
+void compareReaders(const QString& mission) {
+    std::vector<QByteArray> files;
+    for (int i = 0; i < typesFileCount; ++i) {
+        QDirIterator it(mission, {QStringLiteral("types%1.xml").arg(i)}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        files.push_back(readFixture(it.next()));
+    }
+    qint64 bytes = 0;
+    for (const QByteArray& file : files)
+        bytes += file.size();
+    std::vector<double> editor, expat, stream;
+    bool same = true;
+    for (int run = 0; run < repeats; ++run) {
+        double start = cpuMs();
+        std::vector<QByteArray> first, second, third;
+        for (const QByteArray& file : files)
+            first.push_back(typesXml::typesToCsv(file, QStringLiteral("bench"), "\n"));
+        editor.push_back(cpuMs() - start);
+        start = cpuMs();
+        for (const QByteArray& file : files) {
+            typesXml::CsvSink sink("\n");
+            typesXml::readWithExpat(file, QStringLiteral("bench"), sink);
+            second.push_back(sink.content);
+        }
+        expat.push_back(cpuMs() - start);
+        start = cpuMs();
+        for (const QByteArray& file : files)
+            third.push_back(streamReaderCsv(file));
+        stream.push_back(cpuMs() - start);
+        same = same && first == second && first == third;
+    }
+    const double mb = double(bytes) / 1e6;
+    std::printf("\nXML readers on the 20 types files (%.1f MB), CPU time on one thread, median of "
+                "%d:\n",
+                mb, repeats);
+    const auto line = [mb](const char* what, double ms) {
+        std::printf("  %-44s %7.1f ms  %6.0f MB/s\n", what, ms, mb / ms * 1e3);
+    };
+    line("editor: plain-document reader (expat else)", median(editor));
+    line("expat alone", median(expat));
+    line("QXmlStreamReader fed the bytes", median(stream));
+    std::printf("  same cache bytes: %s\n", same ? "yes" : "NO");
+}
+
+// The cache files written alone, the way the editor must write them
+// (atomically, through the shared write function), for comparison.
+double writeCacheFiles(const QString& mission, const QString& folder) {
+    std::vector<QByteArray> contents;
+    for (int i = 0; i < typesFileCount; ++i) {
+        QDirIterator it(mission, {QStringLiteral("types%1.xml").arg(i)}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        contents.push_back(typesXml::convertFile(it.next(), "\n"));
+    }
+    QDir().mkpath(folder);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < typesFileCount; ++i)
+        fileIo::writeAtomically(folder + QStringLiteral("/types%1.csv").arg(i), contents[i]);
+    return msSince(timer);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    WorkingDirectory wd(false);
+    const QString mission = wd.filePath(QStringLiteral("mission"));
+    makeMission(mission);
+    MossfenEditor editor(true);
+
+    std::vector<double> product, floor, scan, convert, rebuild, productCpu, floorCpu, writes;
+    qint64 floorBytes = 0;
+    for (int run = 0; run < repeats; ++run) {
+        QElapsedTimer timer;
+        double cpu = cpuMs();
+        timer.start();
+        floorBytes = readEverything(QFile::encodeName(mission));
+        floor.push_back(msSince(timer));
+        floorCpu.push_back(cpuMs() - cpu);
+
+        // A fresh scan state each run: every file is examined again.
+        LoadFilesManager loader(editor.form(), editor.catalogueView());
+        cpu = cpuMs();
+        timer.restart();
+        loader.loadXmlWithPrefix(mission);
+        const double scanned = msSince(timer);
+        loader.sendDataToConvertXmlToCsv();
+        const double converted = msSince(timer);
+        editor.catalogueView().loadFileFilter();
+        product.push_back(msSince(timer));
+        productCpu.push_back(cpuMs() - cpu);
+        scan.push_back(scanned);
+        convert.push_back(converted - scanned);
+        rebuild.push_back(product.back() - converted);
+        if (loader.typesFiles().size() != typesFileCount) {
+            std::printf("found %d types files, not %d\n", int(loader.typesFiles().size()),
+                        typesFileCount);
+            return 1;
+        }
+    }
+    // Measured apart, so that its syncs do not weigh on the runs above.
+    for (int run = 0; run < repeats; ++run)
+        writes.push_back(writeCacheFiles(mission, wd.filePath(QStringLiteral("scratch"))));
+    std::printf("Load MPMission: %d files in %d folders, %.1f MB, %d types files of %d types, "
+                "%d other XML files; median of %d runs, wall time\n",
+                fileCount, folderCount, double(floorBytes) / 1e6, typesFileCount, typesPerFile,
+                otherXmlCount, repeats);
+    std::printf("  product (scan + conversion + file list)  %7.1f ms\n", median(product));
+    std::printf("    scan %.1f ms, conversion %.1f ms, file list %.1f ms\n", median(scan),
+                median(convert), median(rebuild));
+    std::printf("  floor (walk and read every byte)         %7.1f ms\n", median(floor));
+    std::printf("  ratio                                    %7.2f\n",
+                median(product) / median(floor));
+    std::printf("  CPU time of all threads: product %.1f ms, floor %.1f ms\n", median(productCpu),
+                median(floorCpu));
+    std::printf("  (writing the 20 cache files alone, atomically and synced: %.1f ms)\n",
+                median(writes));
+    compareReaders(mission);
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The conversion of a list of types files into the cache, run beside the
+// caller: two worker threads read and convert the files a few ahead, and a
+// writer thread writes each cache file, in list order, as soon as its file
+// is converted and writing has been started. The outcome is that of
+// converting and writing the files one after another in list order: the
+// first file that fails to convert or to write stops it, every file before
+// it is written, none after it, whichever thread finished first.
+class ConversionsAhead {
+public:
+    explicit ConversionsAhead(const char* lineBreak);
+    // Stops the threads after the file each is busy with; nothing further
+    // is written.
+    ~ConversionsAhead();
+    ConversionsAhead(const ConversionsAhead&) = delete;
+    ConversionsAhead& operator=(const ConversionsAhead&) = delete;
+
+    // Appends a file to the list.
+    void add(const QString& path);
+    // Lets the cache files be written; the cache folder must exist.
+    void startWriting();
+    // Starts writing and waits until every file of the list is written;
+    // rethrows the error of the first file that failed.
+    void finish();
+
+private:
+    struct Job {
+        QString path;
+        bool done = false;
+        QByteArray content;
+        std::exception_ptr error;
+    };
+
+    void convert();
+    void write();
+    void finishHere();
+
+    const char* m_lineBreak;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_jobs;    // from the oldest not taken by the writer
+    std::size_t m_started = 0; // jobs of m_jobs handed to a worker
+    std::size_t m_unwritten = 0;
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::exception_ptr m_failure;
+    std::vector<std::thread> m_threads;
+};

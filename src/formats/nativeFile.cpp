@@ -1,0 +1,122 @@
+#include "nativeFile.h"
+
+#include "mossfenError.h"
+#include "utf8.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nativeFile {
+
+namespace {
+
+constexpr ushort firstKeptByte = 0xDC80;
+
+bool isKeptByte(QChar c) {
+    return c.unicode() >= firstKeptByte && c.unicode() <= firstKeptByte + 0x7F;
+}
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+QString decodeName(const char* bytes, qint64 size) {
+    QString name;
+    qint64 start = 0;
+    while (start < size) {
+        const qint64 invalid = utf8::firstInvalidByte(bytes + start, size - start);
+        const qint64 validSize = invalid < 0 ? size - start : invalid;
+        name += QString::fromUtf8(bytes + start, static_cast<int>(validSize));
+        if (invalid < 0)
+            break;
+        start += validSize;
+        name += QChar(
+            static_cast<ushort>(firstKeptByte - 0x80 + static_cast<unsigned char>(bytes[start])));
+        ++start;
+    }
+    return name;
+}
+
+bool hasUndecodableBytes(const QString& name) {
+    for (const QChar c : name) {
+        if (isKeptByte(c))
+            return true;
+    }
+    return false;
+}
+
+QByteArray encodeName(const QString& path) {
+    if (!hasUndecodableBytes(path))
+        return path.toUtf8();
+    QByteArray bytes;
+    int start = 0;
+    for (int i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !isKeptByte(path.at(i)))
+            continue;
+        bytes += path.midRef(start, i - start).toUtf8();
+        if (i < path.size())
+            bytes += static_cast<char>(path.at(i).unicode() - firstKeptByte + 0x80);
+        start = i + 1;
+    }
+    return bytes;
+}
+
+int openRegular(const QString& path, const QString& action) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
+    // right after by the type test.
+    const int fd = ::open(encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(path, action, systemReason(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool isFolder = S_ISDIR(status.st_mode);
+        ::close(fd);
+        throw FileError(path, action,
+                        isFolder ? QStringLiteral("Is a directory")
+                                 : QStringLiteral("Not a regular file"));
+    }
+    return fd;
+}
+
+QByteArray readRegular(const QString& path) {
+    const QString action = QStringLiteral("read");
+    const int fd = openRegular(path, action);
+    struct stat status {};
+    ::fstat(fd, &status);
+    QByteArray bytes;
+    // One more byte than the size, so that the end is seen in one go.
+    qint64 capacity = std::max<qint64>(status.st_size + 1, 4096);
+    qint64 size = 0;
+    for (;;) {
+        if (size == capacity)
+            capacity *= 2;
+        if (capacity > std::numeric_limits<int>::max() - 1) {
+            ::close(fd);
+            throw FileError(path, action, QStringLiteral("File too large"));
+        }
+        bytes.resize(static_cast<int>(capacity));
+        const ssize_t count = ::read(fd, bytes.data() + size, static_cast<size_t>(capacity - size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw FileError(path, action, systemReason(error));
+        }
+        if (count == 0)
+            break;
+        size += count;
+    }
+    ::close(fd);
+    bytes.resize(static_cast<int>(size));
+    return bytes;
+}
+
+} // namespace nativeFile

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The description of a types file that does not convert: the file, where
+// the reading stopped and why.
+namespace typesXml {
+
+// "<fileName>: line <line>, column <column>: <reason>"
+QString faultMessage(const QString& fileName, qint64 line, qint64 column, const QString& reason);
+
+// The first fault Qt's stream reader finds in the document, described as
+// above in the reader's own words, or a null text when it finds none or
+// when looking would cost more than a bound proportional to the document
+// (references that may expand too far, or a declared attribute list
+// checked against every element of a large document).
+QString streamReaderFault(const QByteArray& bytes, const QString& fileName);
+
+} // namespace typesXml
