@@ -212,10 +212,10 @@ void OutOfMemoryTest::catalogueBeyondMemoryFailsCleanly() {
     QVERIFY2(answerer.last().detailedText.endsWith(QStringLiteral("std::bad_alloc")),
              qPrintable(answerer.last().detailedText));
     QVERIFY(output.text().startsWith("Uncaught exception:\n std::bad_alloc"));
-    // The rows made part-way went again: the table is as it was, and the
-    // editor goes on.
-    QCOMPARE(inserted.size(), 1);
-    QCOMPARE(removed.size(), 1);
+    // The room for the rows was asked for before the table got any: the
+    // table is as it was, and the editor goes on.
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(removed.size(), 0);
     QCOMPARE(table->rowCount(), 0);
     QVERIFY(editor.catalogueView().checkedFiles().isEmpty());
     catalogueFixture::box(editor, QStringLiteral("small.csv"))->setChecked(true);

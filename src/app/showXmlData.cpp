@@ -5,6 +5,7 @@
 #include "csvFormat.h"
 #include "fileIo.h"
 #include "guard.h"
+#include "memoryHeadroom.h"
 #include "recordFiles.h"
 #include "rowFilter.h"
 #include "ui_form.h"
@@ -130,6 +131,7 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
         {
             // The bytes were found to be UTF-8 when the list was built.
             const std::vector<QStringList> records = csv::readCache(files.value(fileName));
+            memoryHeadroom::require(memoryHeadroom::forTextItems(records, sourceColumn + 1));
             try {
                 const RowFilter::BulkFill fill(&table, first);
                 table.setRowCount(first + static_cast<int>(records.size()));
