@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$root/build" --target mossfen-editor -j"$(nproc)"
+cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$root/build-release" --target mossfen-editor -j"$(nproc)"
 cd "$root"
-exec "$root/build/src/mossfen-editor"
+exec "$root/build-release/src/mossfen-editor"

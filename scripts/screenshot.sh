@@ -16,7 +16,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build}")"
 editor="$build/src/mossfen-editor"
-title="Mossfen Config Editor v1.2.0 - by Quillard"
 
 for tool in Xvfb xdotool c++ pkg-config; do
     command -v "$tool" >/dev/null || { echo "screenshot: $tool is needed" >&2; exit 1; }
@@ -25,6 +24,9 @@ if [ ! -x "$editor" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
     cmake --build "$build" --target mossfen-editor -j"$(nproc)"
 fi
+# The version is the project's one number, as the build folder has it.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+title="Mossfen Config Editor v$version - by Quillard"
 
 source "$root/scripts/virtualX.sh"
 source "$root/scripts/imageTool.sh"

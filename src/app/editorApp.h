@@ -10,7 +10,8 @@ int runEditor();
 // not be built (the error is reported first and the window never shown).
 int runMainWindow();
 
-// The title the entry point gives the main window.
+// The title the entry point gives the main window. The version comes from
+// the project's one version number (CMakeLists.txt).
 inline const char* editorTitle() {
-    return "Mossfen Config Editor v1.2.0 - by Quillard";
+    return "Mossfen Config Editor v" MOSSFEN_VERSION " - by Quillard";
 }
