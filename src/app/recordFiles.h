@@ -27,15 +27,18 @@ bool confirmClear();
 QString chooseFolder(const QString& caption, QWidget* parent = nullptr);
 
 // Whether to write a record's file: asks "The {name} file already exists.
-// Would you like to overwrite it?" when something exists at `path` and
+// Would you like to overwrite it?" when something `exists` at its path and
 // `yesToAll` is off. With `offerYesToAll`, the box also has Yes to All, whose
 // answer turns `yesToAll` on.
-bool confirmOverwrite(const QString& path, const QString& name, bool offerYesToAll, bool& yesToAll);
+bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool& yesToAll);
 
 // Writes every record of `store` as "<key>.json" directly in `folder`, in
 // store order, with the overwrite question for existing files. A key that
 // would not name a file directly in the folder, or a file that cannot be
-// written, throws and ends the export at that record.
+// written, throws and ends the export at that record; the files of the
+// records before it are in place. Returns once every file is on the disk
+// under its name. No write follows a symbolic link: a link at a file's name
+// is replaced by the file. No temporary file is left behind.
 void exportStore(const RecordStore& store, const QString& folder, bool offerYesToAll);
 
 // The export menu entries: the existing-folder chooser with `caption`, then

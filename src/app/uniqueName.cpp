@@ -1,16 +1,19 @@
 #include "uniqueName.h"
 
 #include "MainPopups.h"
-#include "errorReport.h"
 #include "guard.h"
 #include "literalNotation.h"
 #include "nameTable.h"
 #include "rowButton.h"
+#include "storeDump.h"
 #include "ui_form.h"
 #include "visibleRowButtons.h"
 
 #include <QIntValidator>
 #include <QSet>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -29,12 +32,22 @@ PriceItemRecord newPriceItem(const QString& name) {
     return record;
 }
 
+// Whether the list under `key` holds `name` as a text.
+bool lists(const RecordObject& record, const char* key, const std::string& name) {
+    const RecordObject* list = records::member(record, key);
+    if (!list || !list->is_array())
+        return false;
+    return std::any_of(list->begin(), list->end(), [&name](const RecordObject& element) {
+        return element.is_string() && element.get_ref<const std::string&>() == name;
+    });
+}
+
 } // namespace
 
 UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
                                  RecordStore& uniqueCarNamesData, MainPopups& mainPopups)
     : ui(ui), uniqueNameData(uniqueNameData), uniqueCarNamesData(uniqueCarNamesData),
-      mainPopups(mainPopups) {
+      mainPopups(mainPopups), storeDump(std::make_unique<StoreDump>(uniqueNameData)) {
     nameTable::setUpColumns(ui.uniqueNameTable,
                             {QStringLiteral("Unique Name"), QStringLiteral("+Attachment"),
                              QStringLiteral("+Optional"), QString()});
@@ -91,7 +104,11 @@ void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
     insertItemToTable(name);
     // The whole store after every record created, also inside the bulk adds:
     // n adds write n dumps, each one record longer than the one before.
-    printLine(literal::formatStore(uniqueNameData));
+    // Only the records changed since the last dump are formatted again. A
+    // standard output that takes no more is not the user's data: like every
+    // other diagnostic line, the dump does not stop the editor for it.
+    std::fflush(stdout);
+    storeDump->writeTo(STDOUT_FILENO);
 }
 
 void UniqueNameItems::addAllItemsFromUniqueNameTableToUniqueNameData() {
@@ -176,9 +193,15 @@ void UniqueNameItems::deleteUniqueName(const QString& name) {
     // car config controller keeps its own selection.
     ui.carConfigTable->clearSelection();
     ui.uniqueCarNamesTable->setRowCount(0);
-    for (auto& [key, record] : uniqueNameData) {
-        records::removeFirstText(records::member(record, "attachmentUniqueNames"), name);
-        records::removeFirstText(records::member(record, "optionalAttachmentUniqueNames"), name);
+    // Only the records that list the name are changed (and dumped anew).
+    const std::string text = records::toStd(name);
+    for (const auto& [key, record] : std::as_const(uniqueNameData)) {
+        if (!lists(record, "attachmentUniqueNames", text) &&
+            !lists(record, "optionalAttachmentUniqueNames", text))
+            continue;
+        RecordObject* changed = uniqueNameData.find(key);
+        records::removeFirstText(records::member(*changed, "attachmentUniqueNames"), name);
+        records::removeFirstText(records::member(*changed, "optionalAttachmentUniqueNames"), name);
     }
     const int row = nameTable::findRow(ui.uniqueNameTable, name);
     if (row >= 0) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Ui_MainWindow;
@@ -15,6 +16,7 @@ class QLineEdit;
 class QTableWidget;
 class QTableWidgetItem;
 class VisibleRowButtons;
+class StoreDump;
 
 // The price item controller: the price item list, the attachment and
 // optional tables, the detail panel and the price item files.
@@ -98,4 +100,6 @@ private:
     MainPopups& mainPopups;
     std::optional<QString> selectedItem;
     VisibleRowButtons* rowButtons = nullptr;
+    // The store dump kept ready between the records created.
+    std::unique_ptr<StoreDump> storeDump;
 };

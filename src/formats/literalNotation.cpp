@@ -16,10 +16,12 @@ void appendHexEscape(std::string& out, unsigned char byte) {
 
 class LiteralWriter : public records::ValueVisitor {
 public:
+    explicit LiteralWriter(std::string& out) : m_out(out) {}
+
     void scalar(const RecordObject& value) override {
         switch (value.type()) {
         case RecordObject::value_t::string:
-            m_out += literal::quoteText(value.get_ref<const std::string&>());
+            literal::appendQuoted(m_out, value.get_ref<const std::string&>());
             break;
         case RecordObject::value_t::number_integer:
         case RecordObject::value_t::number_unsigned:
@@ -44,7 +46,7 @@ public:
         if (index > 0)
             m_out += ", ";
         if (key != nullptr) {
-            m_out += literal::quoteText(*key);
+            literal::appendQuoted(m_out, *key);
             m_out += ": ";
         }
     }
@@ -53,10 +55,8 @@ public:
         m_out += container.is_object() ? '}' : ']';
     }
 
-    std::string& text() { return m_out; }
-
 private:
-    std::string m_out;
+    std::string& m_out;
 };
 
 } // namespace
@@ -64,11 +64,16 @@ private:
 namespace literal {
 
 std::string quoteText(const std::string& text) {
+    std::string out;
+    appendQuoted(out, text);
+    return out;
+}
+
+void appendQuoted(std::string& out, const std::string& text) {
     const bool hasSingle = text.find('\'') != std::string::npos;
     const bool hasDouble = text.find('"') != std::string::npos;
     const char quote = hasSingle && !hasDouble ? '"' : '\'';
-    std::string out;
-    out.reserve(text.size() + 2);
+    out.reserve(out.size() + text.size() + 2);
     out += quote;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -97,13 +102,23 @@ std::string quoteText(const std::string& text) {
         }
     }
     out += quote;
-    return out;
+}
+
+void append(std::string& out, const RecordObject& value) {
+    LiteralWriter writer(out);
+    records::walk(value, writer);
+}
+
+void appendEntry(std::string& out, const QString& key, const RecordObject& value) {
+    appendQuoted(out, key.toStdString());
+    out += ": ";
+    append(out, value);
 }
 
 QString format(const RecordObject& value) {
-    LiteralWriter writer;
-    records::walk(value, writer);
-    return QString::fromStdString(writer.text());
+    std::string out;
+    append(out, value);
+    return QString::fromStdString(out);
 }
 
 QString formatList(const QStringList& texts) {
@@ -118,17 +133,13 @@ QString formatList(const QStringList& texts) {
 }
 
 QString formatStore(const RecordStore& store) {
-    LiteralWriter writer;
-    std::string& out = writer.text();
-    out += '{';
+    std::string out = "{";
     bool first = true;
     for (const auto& entry : store) {
         if (!first)
             out += ", ";
         first = false;
-        out += quoteText(entry.first.toStdString());
-        out += ": ";
-        records::walk(entry.second, writer);
+        appendEntry(out, entry.first, entry.second);
     }
     out += '}';
     return QString::fromStdString(out);
