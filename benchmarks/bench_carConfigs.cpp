@@ -163,7 +163,7 @@ void filesAt(int count) {
     double imported = 0;
     timeIt(
         "import of config files (20 members each)", count,
-        [&] { imported = benchFloors::timedMs([&] { shown.importFrom(source.path()); }); },
+        [&] { imported = benchFloors::bestMs(2, {}, [&] { shown.importFrom(source.path()); }); },
         [&] { return shown.liveConfigButtons(); });
     if (shown.editor.carConfigs().size() != count)
         fail(QStringLiteral("the import stored %1 configs").arg(shown.editor.carConfigs().size()));

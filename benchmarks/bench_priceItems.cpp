@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -131,37 +132,51 @@ RecordObject newPriceItem(const QString& name) {
     return record;
 }
 
-// "Add all Items" over `count` types with every dump, against the floor: the
-// same records stored and listed without dumps. Returns the product's time.
-double addAllItems(int count) {
-    const QStringList names = namesOf(count);
-    double product = 0;
-    qint64 lastDump = 0;
-    {
-        Shown shown;
-        setTypes(shown.ui(), names);
-        settle(shown.editor); // the type table's own layout is not part of the add
-        product = benchFloors::timedMs([&] {
-            DiscardStdout discard;
-            QTest::mouseClick(shown.ui().addAllItems, Qt::LeftButton);
-            settle(shown.editor);
-        });
-        if (shown.editor.priceItems().size() != count)
-            qFatal("Add all Items did not add every type");
-        lastDump = literal::formatStore(shown.editor.priceItems()).toUtf8().size();
-    }
+// "Add all Items" over `count` types with every dump, in a new window.
+double addAllOnce(const QStringList& names, qint64& lastDump) {
+    Shown shown;
+    setTypes(shown.ui(), names);
+    settle(shown.editor); // the type table's own layout is not part of the add
+    const double ms = benchFloors::timedMs([&] {
+        DiscardStdout discard;
+        QTest::mouseClick(shown.ui().addAllItems, Qt::LeftButton);
+        settle(shown.editor);
+    });
+    if (shown.editor.priceItems().size() != names.size())
+        qFatal("Add all Items did not add every type");
+    lastDump = literal::formatStore(shown.editor.priceItems()).toUtf8().size();
+    return ms;
+}
+
+// The floor: the same records stored and listed in a new window, no dumps.
+double listOnce(const QStringList& names) {
     Shown shown;
     setTypes(shown.ui(), names);
     settle(shown.editor);
     RecordStore& store = shown.editor.priceItems();
     UniqueNameItems& items = shown.editor.priceItemController();
-    const double floor = benchFloors::timedMs([&] {
+    return benchFloors::timedMs([&] {
         for (const QString& name : names) {
             store.insertOrAssign(name, newPriceItem(name));
             items.insertItemToTable(name);
         }
         settle(shown.editor);
     });
+}
+
+// "Add all Items" against its floor, each the best of five runs taken in
+// turn. Returns the product's time.
+double addAllItems(int count) {
+    const QStringList names = namesOf(count);
+    qint64 lastDump = 0;
+    double product = -1;
+    double floor = -1;
+    for (int run = 0; run < 5; ++run) {
+        const double added = addAllOnce(names, lastDump);
+        const double listed = listOnce(names);
+        product = product < 0 ? added : std::min(product, added);
+        floor = floor < 0 ? listed : std::min(floor, listed);
+    }
     benchFloors::printRatio("Add all Items (dumps to /dev/null)", count, product,
                             "list without dumps", floor);
     std::fprintf(stderr, "%40s ~%lld MB of dumps\n", "",

@@ -39,6 +39,7 @@ private slots:
     void everyKindOfChange();
     void randomChangesAcrossManyChunks();
     void writesTheSameBytesToADescriptor();
+    void gatheredDumpsKeepTheirMoment();
     void outlivedStore();
 };
 
@@ -142,6 +143,30 @@ void TestStoreDump::writesTheSameBytesToADescriptor() {
     file.seek(0);
     QCOMPARE(file.readAll(), first + freshDump(store));
     QCOMPARE(dump.writeTo(-1), EBADF);
+}
+
+void TestStoreDump::gatheredDumpsKeepTheirMoment() {
+    RecordStore store;
+    StoreDump dump(store);
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    QByteArray expected;
+    {
+        const StoreDump::Batch batch(dump);
+        for (int i = 0; i < 1500; ++i) {
+            store.insertOrAssign(keyOf(i), priceItem(keyOf(i), 40));
+            if (i == 700) // a change, a removal, a record far beyond a chunk
+                (*store.find(keyOf(3)))["quantity"] = 3;
+            if (i == 900)
+                store.remove(keyOf(500));
+            if (i == 1100)
+                store.insertOrAssign(keyOf(i), priceItem(keyOf(i), 100000));
+            QCOMPARE(dump.writeTo(file.handle()), 0);
+            expected += freshDump(store);
+        }
+    }
+    file.seek(0);
+    QCOMPARE(file.readAll(), expected);
 }
 
 void TestStoreDump::outlivedStore() {

@@ -119,6 +119,9 @@ void ImportVehicleJson::importPriceItemJsonFiles() {
     uniqueName.clearAllTable(ui.uniqueNameTable);
     uniqueName.clearAllTable(ui.addAttachment);
     uniqueName.clearAllTable(ui.addOptional);
+    QStringList names;
+    names.reserve(uniqueNameData.size());
     for (const auto& entry : std::as_const(uniqueNameData))
-        uniqueName.insertItemToTable(entry.first);
+        names.append(entry.first);
+    uniqueName.insertItemsToTable(names);
 }

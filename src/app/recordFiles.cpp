@@ -63,7 +63,6 @@ void exportStore(const RecordStore& store, const QString& folder, bool offerYesT
     try {
         for (const auto& [key, record] : store) {
             const QString fileName = key + QStringLiteral(".json");
-            fileIo::childPath(folder, fileName);
             if (!confirmOverwrite(writer.exists(fileName), key, offerYesToAll, yesToAll))
                 continue;
             writer.stage(fileName, json::write(record));
@@ -88,6 +87,10 @@ void exportToChosenFolder(const RecordStore& store, const QString& caption, bool
 
 QStringList jsonEntries(const QString& folder) {
     return entriesEndingWith(folder, QStringLiteral(".json"));
+}
+
+QString entryPath(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 QStringList entriesEndingWith(const QString& folder, const QString& ending) {

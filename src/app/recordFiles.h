@@ -52,6 +52,9 @@ void exportToChosenFolder(const RecordStore& store, const QString& caption, bool
 // included. Throws FileError when the folder cannot be listed.
 QStringList jsonEntries(const QString& folder);
 
+// The path of the entry `name` of `folder`, as listed by jsonEntries.
+QString entryPath(const QString& folder, const QString& name);
+
 // The same for any ending (".csv"), compared case-sensitively.
 QStringList entriesEndingWith(const QString& folder, const QString& ending);
 

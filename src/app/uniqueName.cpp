@@ -113,15 +113,19 @@ void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
 
 void UniqueNameItems::addAllItemsFromUniqueNameTableToUniqueNameData() {
     QStringList present;
-    // Every row, also those the type search hides.
-    for (int row = 0; row < ui.xmlTable->rowCount(); ++row) {
-        QTableWidgetItem* item = ui.xmlTable->item(row, 0);
-        if (!item)
-            continue;
-        if (uniqueNameData.contains(item->text()))
-            present.append(item->text());
-        else
-            addUniqueNameItem(item);
+    {
+        // The dumps of the records created go out together, before the notice.
+        const StoreDump::Batch dumps(*storeDump);
+        // Every row, also those the type search hides.
+        for (int row = 0; row < ui.xmlTable->rowCount(); ++row) {
+            QTableWidgetItem* item = ui.xmlTable->item(row, 0);
+            if (!item)
+                continue;
+            if (uniqueNameData.contains(item->text()))
+                present.append(item->text());
+            else
+                addUniqueNameItem(item);
+        }
     }
     notifyAlreadyPresent(present);
 }
@@ -131,15 +135,18 @@ void UniqueNameItems::addSelectedItemsFromXmlTable() {
     const QList<QTableWidgetItem*> selected = ui.xmlTable->selectedItems();
     QSet<QString> processed;
     QStringList present;
-    for (QTableWidgetItem* item : selected) {
-        const QString name = item->text();
-        if (processed.contains(name))
-            continue;
-        processed.insert(name);
-        if (uniqueNameData.contains(name))
-            present.append(name);
-        else
-            addUniqueNameItem(item);
+    {
+        const StoreDump::Batch dumps(*storeDump);
+        for (QTableWidgetItem* item : selected) {
+            const QString name = item->text();
+            if (processed.contains(name))
+                continue;
+            processed.insert(name);
+            if (uniqueNameData.contains(name))
+                present.append(name);
+            else
+                addUniqueNameItem(item);
+        }
     }
     notifyAlreadyPresent(present);
 }
@@ -162,6 +169,16 @@ void UniqueNameItems::insertItemToTable(const QString& name) {
     table->insertRow(row);
     table->setItem(row, 0, new QTableWidgetItem(name));
     // The three row buttons come from makeRowButton once the row is in view.
+}
+
+void UniqueNameItems::insertItemsToTable(const QStringList& names) {
+    if (names.isEmpty())
+        return;
+    QTableWidget* table = ui.uniqueNameTable;
+    const int first = table->rowCount();
+    table->setRowCount(first + names.size());
+    for (int index = 0; index < names.size(); ++index)
+        table->setItem(first + index, 0, new QTableWidgetItem(names.at(index)));
 }
 
 QWidget* UniqueNameItems::makeRowButton(int row, int column) {

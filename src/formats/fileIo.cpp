@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -77,20 +78,27 @@ QByteArray temporaryName() {
     return name;
 }
 
+// What stands at `name` in the folder `dirFd` (not following a link).
+std::optional<struct stat> entryAt(int dirFd, const QByteArray& name) {
+    struct stat info {};
+    if (::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return info;
+}
+
 // A new file with `bytes` under a temporary name in the folder `dirFd`,
-// meant to replace `name` there; `path` names the target in errors. The new
-// file takes the permissions of a regular file it replaces. Returns the
-// temporary name.
-QByteArray writeTemporary(int dirFd, const QByteArray& name, const QString& path,
-                          const QByteArray& bytes, bool syncNow) {
-    struct stat existing {};
+// meant to replace `name` there, where `existing` stands; `path` names the
+// target in errors. The new file takes the permissions of a regular file it
+// replaces. Returns the temporary name.
+QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing,
+                          const QString& path, const QByteArray& bytes, bool syncNow) {
     mode_t mode = 0666;
     bool keepMode = false;
-    if (::fstatat(dirFd, name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(existing.st_mode))
+    if (existing) {
+        if (S_ISDIR(existing->st_mode))
             fail(path, "write", EISDIR);
-        if (S_ISREG(existing.st_mode)) {
-            mode = existing.st_mode & 07777;
+        if (S_ISREG(existing->st_mode)) {
+            mode = existing->st_mode & 07777;
             keepMode = true;
         }
     }
@@ -171,7 +179,8 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
     if (folder.get() < 0)
         fail(path, "write", errno);
     const QByteArray name = QFile::encodeName(target.fileName());
-    const QByteArray temporary = writeTemporary(folder.get(), name, path, bytes, true);
+    const QByteArray temporary =
+        writeTemporary(folder.get(), entryAt(folder.get(), name), path, bytes, true);
     if (::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0) {
         const int error = errno;
         ::unlinkat(folder.get(), temporary.constData(), 0);
@@ -184,6 +193,9 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
 struct FolderWriter::State {
     QString folder;
     Descriptor folderFd;
+    // What exists() last found.
+    QByteArray lastName;
+    std::optional<struct stat> lastEntry;
     // Staged files not yet renamed: temporary name, final name.
     std::vector<std::pair<QByteArray, QByteArray>> staged;
     std::size_t renamed = 0;
@@ -202,16 +214,26 @@ FolderWriter::~FolderWriter() {
 }
 
 bool FolderWriter::exists(const QString& fileName) const {
-    struct stat info {};
-    return ::fstatat(d->folderFd.get(), QFile::encodeName(fileName).constData(), &info,
-                     AT_SYMLINK_NOFOLLOW) == 0;
+    checkChildName(d->folder, fileName);
+    d->lastName = QFile::encodeName(fileName);
+    d->lastEntry = entryAt(d->folderFd.get(), d->lastName);
+    return d->lastEntry.has_value();
 }
 
 void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
-    const QString path = childPath(d->folder, fileName);
-    const QByteArray name = QFile::encodeName(fileName);
-    d->staged.reserve(d->staged.size() + 1);
-    d->staged.emplace_back(writeTemporary(d->folderFd.get(), name, path, bytes, false), name);
+    checkChildName(d->folder, fileName);
+    QByteArray name = QFile::encodeName(fileName);
+    // Nothing stood there a moment ago (no question came between): no need
+    // to look again. After a question, look again.
+    const std::optional<struct stat> existing =
+        name == d->lastName && !d->lastEntry ? std::nullopt : entryAt(d->folderFd.get(), name);
+    d->lastName.clear();
+    const QString path = d->folder + QLatin1Char('/') + fileName;
+    // Room first, so that a temporary file once written is always known.
+    if (d->staged.size() == d->staged.capacity())
+        d->staged.reserve(2 * d->staged.size() + 16);
+    d->staged.emplace_back(writeTemporary(d->folderFd.get(), existing, path, bytes, false),
+                           std::move(name));
 }
 
 void FolderWriter::commit() {
@@ -232,7 +254,7 @@ void FolderWriter::commit() {
         fail(d->folder, "write into", errno);
 }
 
-QString childPath(const QString& folder, const QString& fileName) {
+void checkChildName(const QString& folder, const QString& fileName) {
     const bool drivePath = fileName.size() >= 2 && fileName.at(1) == QLatin1Char(':') &&
                            fileName.at(0).unicode() < 0x80 && fileName.at(0).isLetter();
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
@@ -242,6 +264,10 @@ QString childPath(const QString& folder, const QString& fileName) {
             QStringLiteral("The name '%1' does not name a file directly inside '%2'")
                 .arg(fileName, folder));
     }
+}
+
+QString childPath(const QString& folder, const QString& fileName) {
+    checkChildName(folder, fileName);
     return QDir(folder).filePath(fileName);
 }
 

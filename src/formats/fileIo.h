@@ -36,10 +36,11 @@ public:
     FolderWriter& operator=(const FolderWriter&) = delete;
 
     // Whether anything (a file, a folder, a link, also a dangling one) stands
-    // at `fileName` in the folder.
+    // at `fileName` in the folder. Throws UnsafePathError for a name that
+    // does not name a file directly in the folder.
     bool exists(const QString& fileName) const;
-    // Writes `bytes` for `fileName` (a name checked by childPath). A folder
-    // at that name, or a write that fails or stops short, throws FileError.
+    // Writes `bytes` for `fileName` (checked as by childPath). A folder at
+    // that name, or a write that fails or stops short, throws FileError.
     void stage(const QString& fileName, const QByteArray& bytes);
     // Puts every staged file in place; on a failure the files renamed
     // before it stay and the rest are removed.
@@ -54,6 +55,8 @@ private:
 // when the name holds a slash, a backslash or a NUL character, is empty,
 // "." or "..", or reads as an absolute or drive path.
 QString childPath(const QString& folder, const QString& fileName);
+// The same check alone.
+void checkChildName(const QString& folder, const QString& fileName);
 
 // Decodes strict UTF-8 (a byte-order mark stays an ordinary character).
 // Throws EncodingError naming `what` for invalid bytes.

@@ -2,11 +2,19 @@
 #include "numberFormat.h"
 #include "valueWalk.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const char kHex[] = "0123456789abcdef";
+
+// A byte that a quoted text cannot simply copy: a quote, a backslash, a
+// control character, or the lead byte of a character that may need an
+// escape (U+0080-U+009F, U+2028, U+2029).
+bool needsCare(unsigned char c) {
+    return c < 0x20 || c == '\'' || c == '"' || c == '\\' || c == 0x7F || c == 0xC2 || c == 0xE2;
+}
 
 void appendHexEscape(std::string& out, unsigned char byte) {
     out += "\\x";
@@ -70,6 +78,15 @@ std::string quoteText(const std::string& text) {
 }
 
 void appendQuoted(std::string& out, const std::string& text) {
+    // Most texts need no escape and go in single quotes as they are.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return needsCare(static_cast<unsigned char>(c)); })) {
+        out.reserve(out.size() + text.size() + 2);
+        out += '\'';
+        out += text;
+        out += '\'';
+        return;
+    }
     const bool hasSingle = text.find('\'') != std::string::npos;
     const bool hasDouble = text.find('"') != std::string::npos;
     const char quote = hasSingle && !hasDouble ? '"' : '\'';
@@ -110,7 +127,17 @@ void append(std::string& out, const RecordObject& value) {
 }
 
 void appendEntry(std::string& out, const QString& key, const RecordObject& value) {
-    appendQuoted(out, key.toStdString());
+    const bool plain = std::none_of(key.begin(), key.end(), [](QChar c) {
+        return c.unicode() >= 0x80 || needsCare(static_cast<unsigned char>(c.unicode()));
+    });
+    if (plain) {
+        out += '\'';
+        for (const QChar c : key)
+            out += static_cast<char>(c.unicode());
+        out += '\'';
+    } else {
+        appendQuoted(out, key.toStdString());
+    }
     out += ": ";
     append(out, value);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // A chunk takes entries until it holds this many bytes.
-constexpr std::size_t chunkBytes = 32 * 1024;
+constexpr std::size_t chunkBytes = 64 * 1024;
 
 } // namespace
 
@@ -38,6 +38,7 @@ StoreDump::StoreDump(RecordStore& store) : m_store(&store) {
 }
 
 StoreDump::~StoreDump() {
+    flushBatch();
     if (m_store)
         m_store->setObserver(nullptr);
 }
@@ -45,8 +46,8 @@ StoreDump::~StoreDump() {
 void StoreDump::entryAdded(const RecordStore::Entry& entry) {
     if (m_reread)
         return;
+    m_places.insert(&entry, Place{nullptr, m_pending.size()});
     m_pending.push_back(&entry);
-    m_places.insert(&entry, Place{nullptr, std::prev(m_pending.end())});
 }
 
 void StoreDump::entryChanged(const RecordStore::Entry& entry) {
@@ -70,7 +71,7 @@ void StoreDump::entryRemoved(const RecordStore::Entry& entry) {
             chunk->slots.erase(slot);
         markStale(*chunk);
     } else {
-        m_pending.erase(place->pending);
+        m_pending[place->pending] = nullptr;
     }
     m_places.erase(place);
 }
@@ -86,6 +87,7 @@ void StoreDump::storeDestroyed() {
 }
 
 void StoreDump::forget() {
+    flushBatch(); // the gathered dumps point into the chunks
     m_chunks.clear();
     m_stale.clear();
     m_pending.clear();
@@ -103,11 +105,15 @@ void StoreDump::markStale(Chunk& chunk) {
 void StoreDump::update() {
     if (!m_store)
         return;
+    // Gathered dumps point into the chunks: they go out before any chunk
+    // changes other than growing within its room.
+    if (m_reread || !m_stale.empty())
+        flushBatch();
     if (m_reread) {
         forget();
         for (const RecordStore::Entry& entry : std::as_const(*m_store)) {
+            m_places.insert(&entry, Place{nullptr, m_pending.size()});
             m_pending.push_back(&entry);
-            m_places.insert(&entry, Place{nullptr, std::prev(m_pending.end())});
         }
         m_reread = false;
     }
@@ -119,28 +125,48 @@ void StoreDump::update() {
                                   [](const std::unique_ptr<Chunk>& c) { return c->slots.empty(); }),
                    m_chunks.end());
     if (m_chunks.size() > 16 + 2 * (m_bytes / chunkBytes)) {
+        flushBatch();
         std::vector<std::unique_ptr<Chunk>> old = std::move(m_chunks);
         m_chunks.clear();
+        m_bytes = 0;
         for (const auto& chunk : old)
             for (const Chunk::Slot& slot : chunk->slots)
                 place(slot.entry, chunk->bytes.data() + slot.offset, slot.length);
     }
-    for (const RecordStore::Entry* entry : std::exchange(m_pending, {})) {
-        std::string piece = ", ";
-        literal::appendEntry(piece, entry->first, entry->second);
-        place(entry, piece.data(), piece.size());
-        m_bytes += piece.size();
+    for (const RecordStore::Entry* entry : m_pending) {
+        if (!entry)
+            continue; // removed before it was formatted
+        m_scratch.assign(", ");
+        literal::appendEntry(m_scratch, entry->first, entry->second);
+        place(entry, m_scratch.data(), m_scratch.size());
     }
+    m_pending.clear();
+}
+
+StoreDump::Chunk& StoreDump::lastChunk() {
+    if (m_chunks.empty() || m_chunks.back()->bytes.size() >= chunkBytes) {
+        m_chunks.push_back(std::make_unique<Chunk>());
+        m_chunks.back()->bytes.reserve(chunkBytes + chunkBytes / 4);
+    }
+    return *m_chunks.back();
 }
 
 // Appends a formatted entry after the last one.
 void StoreDump::place(const RecordStore::Entry* entry, const char* bytes, std::size_t length) {
-    if (m_chunks.empty() || m_chunks.back()->bytes.size() >= chunkBytes)
-        m_chunks.push_back(std::make_unique<Chunk>());
-    Chunk& chunk = *m_chunks.back();
-    chunk.slots.push_back(Chunk::Slot{entry, chunk.bytes.size(), length, false});
+    Chunk& chunk = lastChunk();
+    if (chunk.bytes.size() + length > chunk.bytes.capacity())
+        flushBatch(); // the chunk moves as it grows
+    const std::size_t offset = chunk.bytes.size();
     chunk.bytes.append(bytes, length);
+    placed(chunk, entry, offset);
+}
+
+// Records where the entry's bytes, the last ones of `chunk`, begin.
+void StoreDump::placed(Chunk& chunk, const RecordStore::Entry* entry, std::size_t offset) {
+    const std::size_t length = chunk.bytes.size() - offset;
+    chunk.slots.push_back(Chunk::Slot{entry, offset, length, false});
     m_places[entry].chunk = &chunk;
+    m_bytes += length;
 }
 
 void StoreDump::relay(Chunk& chunk) {
@@ -161,12 +187,12 @@ void StoreDump::relay(Chunk& chunk) {
     chunk.queued = false;
 }
 
-std::vector<iovec> StoreDump::pieces() {
+std::vector<iovec>& StoreDump::pieces() {
     update();
     static char open[] = "{";
     static char close[] = "}\n";
-    std::vector<iovec> pieces;
-    pieces.reserve(m_chunks.size() + 2);
+    std::vector<iovec>& pieces = m_pieces;
+    pieces.clear();
     pieces.push_back(iovec{open, 1});
     std::size_t skip = 2; // the ", " before the first entry
     for (const auto& chunk : m_chunks) {
@@ -177,8 +203,10 @@ std::vector<iovec> StoreDump::pieces() {
     return pieces;
 }
 
-int StoreDump::writeTo(int fd) {
-    std::vector<iovec> pieces = this->pieces();
+namespace {
+
+// Writes every piece; returns 0 or the system's error.
+int writeAll(int fd, std::vector<iovec>& pieces) {
     std::size_t first = 0;
     while (first < pieces.size()) {
         const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
@@ -200,6 +228,41 @@ int StoreDump::writeTo(int fd) {
         }
     }
     return 0;
+}
+
+} // namespace
+
+int StoreDump::writeTo(int fd) {
+    std::vector<iovec>& pieces = this->pieces();
+    if (m_batchDepth == 0)
+        return writeAll(fd, pieces);
+    if (fd != m_batchFd || m_batch.size() + pieces.size() > IOV_MAX)
+        flushBatch();
+    m_batchFd = fd;
+    if (pieces.size() > IOV_MAX)
+        return writeAll(fd, pieces);
+    m_batch.insert(m_batch.end(), pieces.begin(), pieces.end());
+    return 0;
+}
+
+void StoreDump::beginBatch() {
+    ++m_batchDepth;
+}
+
+int StoreDump::endBatch() {
+    if (--m_batchDepth > 0)
+        return 0;
+    flushBatch();
+    return std::exchange(m_batchError, 0);
+}
+
+void StoreDump::flushBatch() {
+    if (m_batch.empty())
+        return;
+    const int error = writeAll(m_batchFd, m_batch);
+    if (error && !m_batchError)
+        m_batchError = error;
+    m_batch.clear();
 }
 
 QByteArray StoreDump::text() {
