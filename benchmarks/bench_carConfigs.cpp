@@ -15,6 +15,7 @@
 #include "dialogAnswerer.h"
 #include "jsonFormat.h"
 #include "mossfenEditor.h"
+#include "recordFiles.h"
 #include "testSupport.h"
 #include "ui_form.h"
 #include "uniqueCarNames.h"
@@ -174,6 +175,14 @@ void filesAt(int count) {
     for (const auto& [key, record] : std::as_const(shown.editor.carConfigs()))
         bytes.append({key + QStringLiteral(".json"), json::write(record)});
     int run = 0;
+    // The files alone: the same export without the chooser and notice.
+    const double filesOnly = benchFloors::bestMs(
+        2, [&] { QDir().mkpath(target.filePath(QStringLiteral("store%1").arg(++run))); },
+        [&] {
+            recordFiles::exportStore(shown.editor.carConfigs(),
+                                     target.filePath(QStringLiteral("store%1").arg(run)), false);
+        });
+    run = 0;
     const double exported = benchFloors::bestMs(
         2, [&] { QDir().mkpath(target.filePath(QStringLiteral("export%1").arg(++run))); },
         [&] {
@@ -191,6 +200,8 @@ void filesAt(int count) {
         });
     benchFloors::printRatio("export of config files", count, exported, "open/write/close+syncfs",
                             floor);
+    benchFloors::printRatio("  its files alone (exportStore)", count, filesOnly,
+                            "open/write/close+syncfs", floor);
 }
 
 void configListAt(int count) {

@@ -19,6 +19,7 @@
 #include "jsonFormat.h"
 #include "literalNotation.h"
 #include "mossfenEditor.h"
+#include "recordFiles.h"
 #include "testSupport.h"
 #include "ui_form.h"
 #include "uniqueName.h"
@@ -239,6 +240,7 @@ void files(int count) {
     const QString source = scratch.filePath(QStringLiteral("export1"));
     benchFloors::NamedBytes bytes;
     double product = 0;
+    double filesOnly = 0;
     {
         Shown shown;
         RecordStore& store = shown.editor.priceItems();
@@ -250,6 +252,14 @@ void files(int count) {
             store.insertOrAssign(name, std::move(record));
         }
         int run = 0;
+        // The files alone: the same export without the chooser and notice.
+        filesOnly = benchFloors::bestMs(
+            2, [&] { QDir().mkpath(scratch.filePath(QStringLiteral("store%1").arg(++run))); },
+            [&] {
+                recordFiles::exportStore(
+                    store, scratch.filePath(QStringLiteral("store%1").arg(run)), true);
+            });
+        run = 0;
         product = benchFloors::bestMs(
             2, [&] { QDir().mkpath(scratch.filePath(QStringLiteral("export%1").arg(++run))); },
             [&] {
@@ -267,6 +277,8 @@ void files(int count) {
         });
     benchFloors::printRatio("export of price item files", count, product, "open/write/close+syncfs",
                             floor);
+    benchFloors::printRatio("  its files alone (exportStore)", count, filesOnly,
+                            "open/write/close+syncfs", floor);
     if (QDir(source).entryList(QDir::Files).size() != count)
         qFatal("the export did not write every file");
 
