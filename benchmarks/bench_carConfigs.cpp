@@ -6,12 +6,16 @@
 // button; and the selection of one long config (a real click) against a
 // large price item store, which prunes its members and fills the member
 // table, then adding a member by double-click and deleting one by its
-// button. The export's wall-clock time is mostly the flush of each file to
-// disk (its processor time is printed beside it). Run by hand:
+// button. The import and the export also print their floors, measured in
+// the same run on the same files, and the ratio: every byte of the files
+// read, and the same bytes written with open/write/close and one syncfs.
+// Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_carConfigs
+#include "benchFloors.h"
 #include "dialogAnswerer.h"
 #include "jsonFormat.h"
 #include "mossfenEditor.h"
+#include "recordFiles.h"
 #include "testSupport.h"
 #include "ui_form.h"
 #include "uniqueCarNames.h"
@@ -157,17 +161,47 @@ void filesAt(int count) {
     QTemporaryDir target;
     writeConfigFiles(source.path(), count);
     ShownEditor shown;
+    double imported = 0;
     timeIt(
-        "import of config files (20 members each)", count, [&] { shown.importFrom(source.path()); },
+        "import of config files (20 members each)", count,
+        [&] { imported = benchFloors::bestMs(2, {}, [&] { shown.importFrom(source.path()); }); },
         [&] { return shown.liveConfigButtons(); });
     if (shown.editor.carConfigs().size() != count)
         fail(QStringLiteral("the import stored %1 configs").arg(shown.editor.carConfigs().size()));
-    timeIt("export of those configs", count, [&] {
-        shown.answerer.choose(target.path()).press(QMessageBox::Ok);
-        shown.ui().actionExportCarConfig->trigger();
-    });
-    if (QDir(target.path()).entryList(QDir::Files).size() != count)
+    const double read = benchFloors::bestMs(2, {}, [&] { benchFloors::readFloor(source.path()); });
+    benchFloors::printRatio("import of config files", count, imported, "read every byte", read);
+
+    benchFloors::NamedBytes bytes;
+    for (const auto& [key, record] : std::as_const(shown.editor.carConfigs()))
+        bytes.append({key + QStringLiteral(".json"), json::write(record)});
+    int run = 0;
+    // The files alone: the same export without the chooser and notice.
+    const double filesOnly = benchFloors::bestMs(
+        2, [&] { QDir().mkpath(target.filePath(QStringLiteral("store%1").arg(++run))); },
+        [&] {
+            recordFiles::exportStore(shown.editor.carConfigs(),
+                                     target.filePath(QStringLiteral("store%1").arg(run)), false);
+        });
+    run = 0;
+    const double exported = benchFloors::bestMs(
+        2, [&] { QDir().mkpath(target.filePath(QStringLiteral("export%1").arg(++run))); },
+        [&] {
+            shown.answerer.choose(target.filePath(QStringLiteral("export%1").arg(run)))
+                .press(QMessageBox::Ok);
+            shown.ui().actionExportCarConfig->trigger();
+        });
+    if (QDir(target.filePath(QStringLiteral("export1"))).entryList(QDir::Files).size() != count)
         fail(QStringLiteral("the export did not write every file"));
+    run = 0;
+    const double floor = benchFloors::bestMs(
+        2, [&] { QDir().mkpath(target.filePath(QStringLiteral("floor%1").arg(++run))); },
+        [&] {
+            benchFloors::writeFloor(target.filePath(QStringLiteral("floor%1").arg(run)), bytes);
+        });
+    benchFloors::printRatio("export of config files", count, exported, "open/write/close+syncfs",
+                            floor);
+    benchFloors::printRatio("  its files alone (exportStore)", count, filesOnly,
+                            "open/write/close+syncfs", floor);
 }
 
 void configListAt(int count) {

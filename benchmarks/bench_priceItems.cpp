@@ -1,14 +1,25 @@
 // The price item paths at two sizes each, through the shown main window:
 // "Add all Items" with its store dumps, the list filled row by row, the
 // search, deleting one item, scrolling, and the import and export of a
-// folder of price item files. Apart from the dumps (n adds write n dumps,
-// each one record longer: their bytes grow with the square of n), each
-// time should double when the count doubles. Run by hand:
+// folder of price item files. Each time should double when the count
+// doubles; the dumps' bytes grow with the square of the count (n adds write
+// n dumps, each one record longer), but standard output goes to /dev/null
+// here, so only the work of making them counts.
+//
+// Beside the product's time, each main path prints its floor, measured in
+// the same run on the same data, and the ratio: "Add all Items" against the
+// same price items listed without dumps (and its growth from 1,000 to 5,000
+// types as an exponent), the export against the same bytes written with
+// open/write/close and one syncfs, the import against reading every byte of
+// the files. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_priceItems
 // (BENCH_ONLY=add stops after the "Add all Items" rows.)
+#include "benchFloors.h"
 #include "dialogAnswerer.h"
+#include "jsonFormat.h"
 #include "literalNotation.h"
 #include "mossfenEditor.h"
+#include "recordFiles.h"
 #include "testSupport.h"
 #include "ui_form.h"
 #include "uniqueName.h"
@@ -19,6 +30,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
@@ -106,22 +119,70 @@ struct Shown {
     Ui_MainWindow& ui() { return editor.form(); }
 };
 
-void addAllItems(int count) {
+// A price item as "Add all Items" makes it.
+RecordObject newPriceItem(const QString& name) {
+    RecordObject record = RecordObject::object();
+    record["uniqueName"] = name.toStdString();
+    record["type"] = name.toStdString();
+    record["quantity"] = 1.0;
+    record["sellPrice"] = 1;
+    record["buyPrice"] = 1;
+    record["isPremium"] = false;
+    record["attachmentUniqueNames"] = RecordObject::array();
+    record["optionalAttachmentUniqueNames"] = RecordObject::array();
+    return record;
+}
+
+// "Add all Items" over `count` types with every dump, in a new window.
+double addAllOnce(const QStringList& names, qint64& lastDump) {
     Shown shown;
-    setTypes(shown.ui(), namesOf(count));
+    setTypes(shown.ui(), names);
     settle(shown.editor); // the type table's own layout is not part of the add
-    measure(
-        "Add all Items (with the store dumps)", count,
-        [&] {
-            DiscardStdout discard;
-            QTest::mouseClick(shown.ui().addAllItems, Qt::LeftButton);
-            settle(shown.editor);
-        },
-        [&] {
-            // The dumps' size: about half the count times the last dump.
-            const qint64 last = literal::formatStore(shown.editor.priceItems()).toUtf8().size();
-            return QStringLiteral("~%1 MB of dumps").arg(last * count / 2 / 1000000);
-        });
+    const double ms = benchFloors::timedMs([&] {
+        DiscardStdout discard;
+        QTest::mouseClick(shown.ui().addAllItems, Qt::LeftButton);
+        settle(shown.editor);
+    });
+    if (shown.editor.priceItems().size() != names.size())
+        qFatal("Add all Items did not add every type");
+    lastDump = literal::formatStore(shown.editor.priceItems()).toUtf8().size();
+    return ms;
+}
+
+// The floor: the same records stored and listed in a new window, no dumps.
+double listOnce(const QStringList& names) {
+    Shown shown;
+    setTypes(shown.ui(), names);
+    settle(shown.editor);
+    RecordStore& store = shown.editor.priceItems();
+    UniqueNameItems& items = shown.editor.priceItemController();
+    return benchFloors::timedMs([&] {
+        for (const QString& name : names) {
+            store.insertOrAssign(name, newPriceItem(name));
+            items.insertItemToTable(name);
+        }
+        settle(shown.editor);
+    });
+}
+
+// "Add all Items" against its floor, each the best of five runs taken in
+// turn. Returns the product's time.
+double addAllItems(int count) {
+    const QStringList names = namesOf(count);
+    qint64 lastDump = 0;
+    double product = -1;
+    double floor = -1;
+    for (int run = 0; run < 5; ++run) {
+        const double added = addAllOnce(names, lastDump);
+        const double listed = listOnce(names);
+        product = product < 0 ? added : std::min(product, added);
+        floor = floor < 0 ? listed : std::min(floor, listed);
+    }
+    benchFloors::printRatio("Add all Items (dumps to /dev/null)", count, product,
+                            "list without dumps", floor);
+    std::fprintf(stderr, "%40s ~%lld MB of dumps\n", "",
+                 static_cast<long long>(lastDump * count / 2 / 1000000));
+    return product;
 }
 
 void listPaths(int count) {
@@ -175,36 +236,72 @@ void listPaths(int count) {
 }
 
 void files(int count) {
-    QTemporaryDir folder;
+    QTemporaryDir scratch;
+    const QString source = scratch.filePath(QStringLiteral("export1"));
+    benchFloors::NamedBytes bytes;
+    double product = 0;
+    double filesOnly = 0;
     {
         Shown shown;
         RecordStore& store = shown.editor.priceItems();
         for (const QString& name : namesOf(count)) {
-            store.insertOrAssign(name, RecordObject::parse(R"({"uniqueName": "", "quantity": 1.0,
-                "attachmentUniqueNames": ["A", "B"], "optionalAttachmentUniqueNames": []})"));
-            (*store.find(name))["uniqueName"] = name.toStdString();
+            RecordObject record = RecordObject::parse(R"({"uniqueName": "", "quantity": 1.0,
+                "attachmentUniqueNames": ["A", "B"], "optionalAttachmentUniqueNames": []})");
+            record["uniqueName"] = name.toStdString();
+            bytes.append({name + QStringLiteral(".json"), json::write(record)});
+            store.insertOrAssign(name, std::move(record));
         }
-        DialogAnswerer answerer;
-        answerer.choose(folder.path()).press(QMessageBox::Ok);
-        measure("export of price item files", count,
-                [&] { shown.ui().actionExportPriceItems->trigger(); });
+        int run = 0;
+        // The files alone: the same export without the chooser and notice.
+        filesOnly = benchFloors::bestMs(
+            2, [&] { QDir().mkpath(scratch.filePath(QStringLiteral("store%1").arg(++run))); },
+            [&] {
+                recordFiles::exportStore(
+                    store, scratch.filePath(QStringLiteral("store%1").arg(run)), true);
+            });
+        run = 0;
+        product = benchFloors::bestMs(
+            2, [&] { QDir().mkpath(scratch.filePath(QStringLiteral("export%1").arg(++run))); },
+            [&] {
+                DialogAnswerer answerer;
+                answerer.choose(scratch.filePath(QStringLiteral("export%1").arg(run)))
+                    .press(QMessageBox::Ok);
+                shown.ui().actionExportPriceItems->trigger();
+            });
     }
+    int run = 0;
+    const double floor = benchFloors::bestMs(
+        2, [&] { QDir().mkpath(scratch.filePath(QStringLiteral("floor%1").arg(++run))); },
+        [&] {
+            benchFloors::writeFloor(scratch.filePath(QStringLiteral("floor%1").arg(run)), bytes);
+        });
+    benchFloors::printRatio("export of price item files", count, product, "open/write/close+syncfs",
+                            floor);
+    benchFloors::printRatio("  its files alone (exportStore)", count, filesOnly,
+                            "open/write/close+syncfs", floor);
+    if (QDir(source).entryList(QDir::Files).size() != count)
+        qFatal("the export did not write every file");
+
     Shown shown;
     DialogAnswerer answerer;
-    answerer.choose(folder.path());
-    measure(
-        "import of price item files", count,
+    const double imported = benchFloors::bestMs(
+        2,
+        [&] {
+            if (shown.ui().uniqueNameTable->rowCount() > 0)
+                answerer.press(QMessageBox::Yes);
+            answerer.choose(source);
+        },
         [&] {
             shown.ui().actionImportPriceItemJsonFiles->trigger();
             settle(shown.editor);
-        },
-        [&] {
-            return QStringLiteral("%1 records, %2 live row buttons")
-                .arg(shown.editor.priceItems().size())
-                .arg(buttonsIn(shown.ui().uniqueNameTable));
         });
     if (shown.editor.priceItems().size() != count)
         qFatal("the import did not read every file");
+    qint64 total = 0;
+    const double read = benchFloors::bestMs(2, {}, [&] { total = benchFloors::readFloor(source); });
+    benchFloors::printRatio("import of price item files", count, imported, "read every byte", read);
+    std::fprintf(stderr, "%40s %lld bytes, %d live row buttons\n", "",
+                 static_cast<long long>(total), buttonsIn(shown.ui().uniqueNameTable));
 }
 
 } // namespace
@@ -212,15 +309,20 @@ void files(int count) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     WorkingDirectory wd;
-    std::fprintf(stderr, "%-44s %7s  %11s  %11s\n", "path", "count", "wall", "processor");
     const QByteArray only = qgetenv("BENCH_ONLY");
-    for (int count : {2500, 5000})
-        addAllItems(count);
+    const double small = addAllItems(1000);
+    const double large = addAllItems(5000);
+    std::fprintf(stderr, "Add all Items growth 1,000 -> 5,000 types: exponent %.2f\n",
+                 std::log(large / small) / std::log(5.0));
     if (only == "add")
         return 0;
+    if (only.isEmpty() || only == "files")
+        for (int count : {5000, 10000})
+            files(count);
+    if (only == "files")
+        return 0;
+    std::fprintf(stderr, "%-44s %7s  %11s  %11s\n", "path", "count", "wall", "processor");
     for (int count : {10000, 20000})
         listPaths(count);
-    for (int count : {10000, 20000})
-        files(count);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -85,4 +86,24 @@ QStringList StdoutCapture::lines() {
     if (all.endsWith(QLatin1Char('\n')))
         all.chop(1);
     return all.isEmpty() ? QStringList() : all.split(QLatin1Char('\n'));
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_saved;
+    lowered.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+}
+
+QStringList folderEntries(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                               QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/resource.h>
 
 // Runs the editor's code in a fresh temporary working directory (the cache
 // folder, "vehicles.csv" and the icons are resolved against it) and goes
@@ -46,3 +47,21 @@ private:
 
 // The project's source folder (for the shipped icons).
 QString projectSourceDir();
+
+// Keeps files of this process below `limit` bytes while it lives: a write
+// past it is cut short and fails with "File too large" (the signal that
+// would end the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// The names in `folder`, hidden ones included, sorted.
+QStringList folderEntries(const QString& folder);

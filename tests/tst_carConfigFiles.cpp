@@ -9,8 +9,8 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <csignal>
-#include <sys/resource.h>
+#include <cerrno>
+#include <cstring>
 
 using namespace carConfigFixture;
 
@@ -30,13 +30,6 @@ QStringList listingOrder(const QString& folder) {
         if (it.fileName().endsWith(QLatin1String(".json")))
             names << it.fileName();
     }
-    return names;
-}
-
-QStringList entries(const QString& folder) {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                               QDir::Hidden | QDir::System);
-    names.sort();
     return names;
 }
 
@@ -115,27 +108,6 @@ struct FilesEditor : Editor {
     }
 };
 
-// Keeps files of this process below `limit` bytes while it lives: a write
-// past it is cut short (the signal that would end the process is ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
 } // namespace
 
 class TestCarConfigFiles : public QObject {
@@ -155,6 +127,9 @@ private slots:
     void unsafeImportedNameIsNeverWritten();
     void shortWriteKeepsEarlierFile_data();
     void shortWriteKeepsEarlierFile();
+    void shortWriteMidExportKeepsTheFilesBefore();
+    void symbolicLinkAtTargetIsReplaced_data();
+    void symbolicLinkAtTargetIsReplaced();
 
     void importWithAddRowOnlyAsksNothing();
     void importAnsweredNoChangesNothing_data();
@@ -180,7 +155,7 @@ void TestCarConfigFiles::cancelledExportWritesNothing() {
     e.ui().actionExportCarConfig->trigger();
     QCOMPARE(e.answerer.seen().size(), 1);
     checkChooser(e.answerer.seen().at(0), exportCaption);
-    QVERIFY(entries(e.folder).isEmpty());
+    QVERIFY(folderEntries(e.folder).isEmpty());
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -190,7 +165,7 @@ void TestCarConfigFiles::exportOfEmptyStore() {
     QCOMPARE(e.answerer.seen().size(), 2);
     checkChooser(e.answerer.seen().at(0), exportCaption);
     checkNotice(e.answerer.seen().at(1), QStringLiteral("Export completed"));
-    QVERIFY(entries(e.folder).isEmpty());
+    QVERIFY(folderEntries(e.folder).isEmpty());
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -231,7 +206,7 @@ void TestCarConfigFiles::nineLineFile() {
     }
     e.exportTo(e.folder);
     checkNotice(e.answerer.last(), QStringLiteral("Export completed"));
-    QCOMPARE(entries(e.folder), QStringList({"Alpha.json"}));
+    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json"}));
     QCOMPARE(readFixture(e.file("Alpha.json")), expected);
     QCOMPARE(expected.count('\n'), 8);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
@@ -269,7 +244,7 @@ void TestCarConfigFiles::overwriteQuestion() {
     QCOMPARE(readFixture(e.file("Alpha.json")),
              overwritten ? configFile("Alpha", QString(), {}) : old);
     QCOMPARE(readFixture(e.file("Beta.json")), configFile("Beta", QString(), {}));
-    QCOMPARE(entries(e.folder), QStringList({"Alpha.json", "Beta.json"}));
+    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json", "Beta.json"}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -336,17 +311,17 @@ void TestCarConfigFiles::unsafeNameIsNeverWritten() {
     e.createConfig(name);
     e.createConfig(QStringLiteral("After"));
     QVERIFY(e.record(name));
-    const QStringList scratchBefore = entries(e.scratch.path());
+    const QStringList scratchBefore = folderEntries(e.scratch.path());
 
     e.answerer.clearSeen();
     e.answerer.choose(e.folder).press(QMessageBox::Ok);
     e.ui().actionExportCarConfig->trigger();
     QCOMPARE(e.answerer.seen().size(), 2);
     checkErrorBox(e.answerer.seen().at(1));
-    QCOMPARE(entries(e.folder), QStringList({"Before.json", "sub"}));
-    QVERIFY(entries(e.file("sub")).isEmpty());
-    QCOMPARE(entries(e.scratch.path()), scratchBefore);
-    QVERIFY(entries(elsewhere.path()).isEmpty());
+    QCOMPARE(folderEntries(e.folder), QStringList({"Before.json", "sub"}));
+    QVERIFY(folderEntries(e.file("sub")).isEmpty());
+    QCOMPARE(folderEntries(e.scratch.path()), scratchBefore);
+    QVERIFY(folderEntries(elsewhere.path()).isEmpty());
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -362,8 +337,8 @@ void TestCarConfigFiles::unsafeImportedNameIsNeverWritten() {
     e.exportTo(target);
     QCOMPARE(e.answerer.seen().size(), 2);
     checkErrorBox(e.answerer.seen().at(1));
-    QVERIFY(entries(target).isEmpty());
-    QCOMPARE(entries(e.scratch.path()), QStringList({"configs", "out"}));
+    QVERIFY(folderEntries(target).isEmpty());
+    QCOMPARE(folderEntries(e.scratch.path()), QStringList({"configs", "out"}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -395,7 +370,64 @@ void TestCarConfigFiles::shortWriteKeepsEarlierFile() {
     checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
     checkErrorBox(e.answerer.seen().at(2));
     QCOMPARE(readFixture(e.file("Alpha.json")), old);
-    QCOMPARE(entries(e.folder), QStringList({"Alpha.json"}));
+    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json"}));
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::shortWriteMidExportKeepsTheFilesBefore() {
+    FilesEditor e;
+    for (const char* name : {"Alpha", "Big", "Gamma"})
+        e.createConfig(QString::fromLatin1(name));
+    RecordObject& big = *e.store().find("Big");
+    for (int index = 0; index < 4000; ++index)
+        big["uniqueCarNames"].push_back("member " + std::to_string(index));
+    const QByteArray alpha = configFile("Alpha", QString(), {});
+
+    e.answerer.clearSeen();
+    e.answerer.choose(e.folder).press(QMessageBox::Ok);
+    {
+        FileSizeLimit cut(static_cast<rlim_t>(alpha.size() + 100));
+        e.ui().actionExportCarConfig->trigger();
+    }
+    QCOMPARE(e.answerer.seen().size(), 2);
+    checkErrorBox(e.answerer.seen().at(1));
+    QVERIFY2(e.answerer.seen().at(1).detailedText.endsWith(
+                 "Big.json': " + QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(e.answerer.seen().at(1).detailedText));
+    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json"}));
+    QCOMPARE(readFixture(e.file("Alpha.json")), alpha);
+    QCOMPARE(e.answerer.unexpectedDialogs(), 0);
+}
+
+void TestCarConfigFiles::symbolicLinkAtTargetIsReplaced_data() {
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file outside the folder") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void TestCarConfigFiles::symbolicLinkAtTargetIsReplaced() {
+    QFETCH(bool, dangling);
+    FilesEditor e;
+    e.createConfig(QStringLiteral("Alpha"));
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("precious.txt");
+    if (!dangling)
+        writeFixture(outside, "precious");
+    QVERIFY(QFile::link(outside, e.file("Alpha.json")));
+
+    e.answerer.clearSeen();
+    e.answerer.choose(e.folder).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    e.ui().actionExportCarConfig->trigger();
+    QCOMPARE(e.answerer.seen().size(), 3);
+    checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
+    checkNotice(e.answerer.seen().at(2), QStringLiteral("Export completed"));
+    QVERIFY(!QFileInfo(e.file("Alpha.json")).isSymLink());
+    QCOMPARE(readFixture(e.file("Alpha.json")), configFile("Alpha", QString(), {}));
+    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json"}));
+    QCOMPARE(folderEntries(elsewhere.path()),
+             dangling ? QStringList() : QStringList{"precious.txt"});
+    if (!dangling)
+        QCOMPARE(readFixture(outside), QByteArray("precious"));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -597,7 +629,7 @@ void TestCarConfigFiles::fileNameDiffersFromConfigName() {
     const QString target = e.scratch.filePath(QStringLiteral("out"));
     QDir().mkpath(target);
     e.exportTo(target);
-    QCOMPARE(entries(target), QStringList({"Alpha.json"}));
+    QCOMPARE(folderEntries(target), QStringList({"Alpha.json"}));
     QCOMPARE(readFixture(QDir(target).filePath("Alpha.json")), configFile("Alpha", "Sports", {}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
@@ -716,8 +748,8 @@ void TestCarConfigFiles::roundTrip() {
     QVERIFY(records::sameValue(*e.record("Plain"), json::read(second)));
 
     e.exportTo(out2);
-    QCOMPARE(entries(out2), QStringList({"Plain.json", "Ünï.json"}));
-    for (const QString& name : entries(out1))
+    QCOMPARE(folderEntries(out2), QStringList({"Plain.json", "Ünï.json"}));
+    for (const QString& name : folderEntries(out1))
         QCOMPARE(readFixture(QDir(out2).filePath(name)), readFixture(QDir(out1).filePath(name)));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }

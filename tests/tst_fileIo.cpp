@@ -4,6 +4,7 @@
 #include "mossfenError.h"
 
 #include "recordBuilders.h"
+#include "testSupport.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #endif
+#include <cerrno>
+#include <cstring>
 
 using namespace testRecords;
 
@@ -50,6 +53,12 @@ private slots:
     void writeIntoMissingFolderFails();
     void writeOverFolderFails();
     void shortWriteKeepsTheOldFile();
+    void writeErrorNamesTheSystemReason();
+    void writeReplacesASymbolicLink_data();
+    void writeReplacesASymbolicLink();
+    void folderWriterPutsFilesInPlaceAtCommit();
+    void folderWriterLeavesNoTemporaryFile_data();
+    void folderWriterLeavesNoTemporaryFile();
     void childPath_data();
     void childPath();
     void unsafeChildPath_data();
@@ -183,6 +192,113 @@ void TestFileIo::shortWriteKeepsTheOldFile() {
 #else
     QSKIP("file size limits are a Unix matter");
 #endif
+}
+
+void TestFileIo::writeErrorNamesTheSystemReason() {
+    // A write that stops part-way names the reason that stopped it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("limited.csv");
+    bool named = false;
+    try {
+        FileSizeLimit cut(4096);
+        fileIo::writeAtomically(path, QByteArray(100000, 'n'));
+    } catch (const FileError& error) {
+        QCOMPARE(error.message(),
+                 "Cannot write '" + path + "': " + QString::fromLocal8Bit(std::strerror(EFBIG)));
+        named = true;
+    }
+    QVERIFY(named);
+    QCOMPARE(folderEntries(dir.path()), QStringList());
+}
+
+void TestFileIo::writeReplacesASymbolicLink_data() {
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file elsewhere") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void TestFileIo::writeReplacesASymbolicLink() {
+    QFETCH(bool, dangling);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("outside.csv");
+    if (!dangling)
+        writeFile(outside, "outside content");
+    const QString path = dir.filePath("types.csv");
+    QVERIFY(QFile::link(outside, path));
+
+    fileIo::writeAtomically(path, "new content");
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(contentOf(path), QByteArray("new content"));
+    QCOMPARE(folderEntries(elsewhere.path()),
+             dangling ? QStringList() : QStringList{"outside.csv"});
+    if (!dangling)
+        QCOMPARE(contentOf(outside), QByteArray("outside content"));
+    QCOMPARE(folderEntries(dir.path()), QStringList{"types.csv"});
+}
+
+void TestFileIo::folderWriterPutsFilesInPlaceAtCommit() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("old.json"), "old");
+    QVERIFY(QFile::link(dir.filePath("old.json"), dir.filePath("link.json")));
+    fileIo::FolderWriter writer(dir.path());
+    QVERIFY(writer.exists("old.json"));
+    QVERIFY(writer.exists("link.json"));
+    QVERIFY(!writer.exists("new.json"));
+    writer.stage("new.json", "1");
+    writer.stage("old.json", "2");
+    writer.stage("link.json", "3");
+    // Until the commit the old files stand, the new ones under names that
+    // an import never reads.
+    QCOMPARE(contentOf(dir.filePath("old.json")), QByteArray("old"));
+    QVERIFY(!QFile::exists(dir.filePath("new.json")));
+    for (const QString& name : folderEntries(dir.path()))
+        QVERIFY2(!name.endsWith(".json") || name == "old.json" || name == "link.json",
+                 qPrintable(name));
+    writer.commit();
+    QCOMPARE(folderEntries(dir.path()), QStringList({"link.json", "new.json", "old.json"}));
+    QCOMPARE(contentOf(dir.filePath("new.json")), QByteArray("1"));
+    QCOMPARE(contentOf(dir.filePath("old.json")), QByteArray("2"));
+    QVERIFY(!QFileInfo(dir.filePath("link.json")).isSymLink());
+    QCOMPARE(contentOf(dir.filePath("link.json")), QByteArray("3"));
+}
+
+void TestFileIo::folderWriterLeavesNoTemporaryFile_data() {
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("never committed") << "none";
+    QTest::newRow("short write") << "short";
+    QTest::newRow("folder at a name") << "folder";
+    QTest::newRow("unsafe name") << "unsafe";
+}
+
+void TestFileIo::folderWriterLeavesNoTemporaryFile() {
+    QFETCH(QString, outcome);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("taken.json"));
+    {
+        fileIo::FolderWriter writer(dir.path());
+        writer.stage("a.json", "a");
+        try {
+            if (outcome == "short") {
+                FileSizeLimit cut(4096);
+                writer.stage("b.json", QByteArray(100000, 'b'));
+            } else if (outcome == "folder") {
+                writer.stage("taken.json", "t");
+            } else if (outcome == "unsafe") {
+                writer.stage("../b.json", "b");
+            }
+            QCOMPARE(outcome, QString("none"));
+        } catch (const FileError& error) {
+            const QString reason =
+                outcome == "short" ? std::strerror(EFBIG) : std::strerror(EISDIR);
+            QVERIFY2(error.message().endsWith(": " + reason), qPrintable(error.message()));
+        } catch (const UnsafePathError&) {
+            QCOMPARE(outcome, QString("unsafe"));
+        }
+        QCOMPARE(folderEntries(dir.path()).size(), 2); // taken.json and a's temporary file
+    }
+    QCOMPARE(folderEntries(dir.path()), QStringList{"taken.json"});
 }
 
 void TestFileIo::childPath_data() {

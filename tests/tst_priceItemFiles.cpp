@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -103,6 +105,9 @@ private slots:
     void exportRefusesNamesOutsideTheFolder_data();
     void exportRefusesNamesOutsideTheFolder();
     void exportStopsAtAFolderInTheWay();
+    void exportStopsAtAShortWrite();
+    void exportReplacesSymbolicLinks_data();
+    void exportReplacesSymbolicLinks();
     void exportThenImportGivesTheSameRecords();
     void importQuestion_data();
     void importQuestion();
@@ -287,6 +292,73 @@ void TestPriceItemFiles::exportStopsAtAFolderInTheWay() {
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
     checkErrorBox(answerer.seen()[2], "FileError");
     QCOMPARE(filesIn(folder.path()), (QStringList{"Blocked.json", "First.json"}));
+    QCOMPARE(answerer.unexpectedDialogs(), 0);
+}
+
+void TestPriceItemFiles::exportStopsAtAShortWrite() {
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"First", "Big", "Later"});
+    RecordObject& big = *e.store().find("Big");
+    for (int i = 0; i < 2000; ++i)
+        big["attachmentUniqueNames"].push_back("attachment " + std::to_string(i));
+    const QByteArray first = json::write(e.record("First"));
+    QTemporaryDir folder;
+    writeFixture(folder.filePath("Big.json"), "old");
+    DialogAnswerer answerer;
+    answerer.choose(folder.path()).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    {
+        FileSizeLimit cut(static_cast<rlim_t>(first.size() + 100));
+        trigger(e.ui().actionExportPriceItems);
+    }
+    QCOMPARE(answerer.seen().size(), 3);
+    checkConfirmation(answerer.seen()[1], overwriteQuestion("Big"),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+    checkErrorBox(answerer.seen()[2], "FileError");
+    // The system's reason, not "Unknown error".
+    QVERIFY2(answerer.seen()[2].detailedText.endsWith("Big.json': " +
+                                                      QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(answerer.seen()[2].detailedText));
+    // The file before stays written, the earlier file of the failing name is
+    // kept whole, the later one is not written, no temporary file is left.
+    QCOMPARE(filesIn(folder.path()), (QStringList{"Big.json", "First.json"}));
+    QCOMPARE(readFixture(folder.filePath("First.json")), first);
+    QCOMPARE(readFixture(folder.filePath("Big.json")), QByteArray("old"));
+    QCOMPARE(answerer.unexpectedDialogs(), 0);
+}
+
+void TestPriceItemFiles::exportReplacesSymbolicLinks_data() {
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file outside the folder") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void TestPriceItemFiles::exportReplacesSymbolicLinks() {
+    QFETCH(bool, dangling);
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"item", "other"});
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("precious.txt");
+    if (!dangling)
+        writeFixture(outside, "precious");
+    QVERIFY(QFile::link(outside, folder.filePath("item.json")));
+    DialogAnswerer answerer;
+    answerer.choose(folder.path()).press(QMessageBox::Yes).press(QMessageBox::Ok);
+    trigger(e.ui().actionExportPriceItems);
+    QCOMPARE(answerer.seen().size(), 3);
+    checkConfirmation(answerer.seen()[1], overwriteQuestion("item"),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+    checkNotice(answerer.seen()[2], "Export completed");
+    const QFileInfo written(folder.filePath("item.json"));
+    QVERIFY(!written.isSymLink());
+    QVERIFY(written.isFile());
+    QCOMPARE(readFixture(written.filePath()), json::write(e.record("item")));
+    QCOMPARE(filesIn(folder.path()), (QStringList{"item.json", "other.json"}));
+    QCOMPARE(filesIn(elsewhere.path()), dangling ? QStringList() : QStringList{"precious.txt"});
+    if (!dangling)
+        QCOMPARE(readFixture(outside), QByteArray("precious"));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 

@@ -2,6 +2,8 @@
 #include "priceItemFixture.h"
 
 #include <QTextCodec>
+#include <cerrno>
+#include <cstring>
 
 // The development import of a vehicle list, end to end through the real
 // file chooser, and how the price item features treat its records.
@@ -18,6 +20,10 @@ private slots:
     void vehicleReplacesPriceItemOfItsName();
     void localeEncodingReadsAndWrites();
     void priceItemFeaturesTreatFourKeyRecords();
+    void unwritableCsvStoresNothing();
+    void csvWriteErrorNamesTheReason();
+    void linkAtCsvIsReplaced_data();
+    void linkAtCsvIsReplaced();
 };
 
 namespace {
@@ -56,6 +62,11 @@ struct VehicleEditor : PriceItemEditor {
         return keys;
     }
 };
+
+QByteArray oneVehicle(const char* name) {
+    return QByteArray(R"({"vehicles": [{"itemname": ")") + name +
+           R"(", "buyCost": 1, "sellPrice": 2, "attachments": []}]})";
+}
 
 } // namespace
 
@@ -276,6 +287,78 @@ void VehicleImportTest::priceItemFeaturesTreatFourKeyRecords() {
     QCOMPARE(fx.answerer.last().text,
              QStringLiteral("The following JSON files could not be loaded:\n\nPickup.json"));
     QCOMPARE(fx.storeKeys(), QStringList{"Rifle"});
+    QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
+}
+
+void VehicleImportTest::unwritableCsvStoresNothing() {
+    VehicleEditor fx;
+    fx.answerer.choose(fx.fixture(oneVehicle("Keep"), "keep.json")).press(QMessageBox::Ok);
+    fx.import();
+    QCOMPARE(fx.storeKeys(), QStringList{"Keep"});
+
+    // A folder stands where "vehicles.csv" must be written.
+    QVERIFY(QFile::remove(fx.wd.filePath("vehicles.csv")));
+    QVERIFY(QDir(fx.wd.path()).mkdir("vehicles.csv"));
+    fx.answerer.clearSeen();
+    fx.answerer.choose(fx.fixture(oneVehicle("V1"), "v1.json")).press(QMessageBox::Ok);
+    fx.import();
+    QCOMPARE(fx.answerer.seen().size(), 2);
+    QCOMPARE(fx.answerer.last().title, QStringLiteral("An error occurred"));
+    QVERIFY2(fx.answerer.last().detailedText.endsWith(
+                 "Cannot write 'vehicles.csv': " + QString::fromLocal8Bit(std::strerror(EISDIR))),
+             qPrintable(fx.answerer.last().detailedText));
+    QCOMPARE(fx.vehicleKeys(), QStringList{"Keep"});
+    QCOMPARE(fx.storeKeys(), QStringList{"Keep"});
+
+    QVERIFY(QDir(fx.wd.path()).rmdir("vehicles.csv"));
+    fx.answerer.choose(fx.fixture(oneVehicle("Z"), "z.json")).press(QMessageBox::Ok);
+    fx.import();
+    QCOMPARE(fx.storeKeys(), QStringList({"Keep", "Z"}));
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList({"Keep", "Z"}));
+    QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
+}
+
+void VehicleImportTest::csvWriteErrorNamesTheReason() {
+    VehicleEditor fx;
+    fx.createItems({"Rifle"});
+    const QString input = fx.fixture(twoVehicles);
+    fx.answerer.choose(input).press(QMessageBox::Ok);
+    {
+        FileSizeLimit cut(static_cast<rlim_t>(header.size()));
+        fx.import();
+    }
+    QCOMPARE(fx.answerer.seen().size(), 2);
+    QVERIFY2(fx.answerer.last().detailedText.endsWith("Cannot write 'vehicles.csv': " +
+                                                      QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(fx.answerer.last().detailedText));
+    QCOMPARE(folderEntries(fx.wd.path()), QStringList({"CsvDataBase", "image", "input"}));
+    QCOMPARE(fx.vehicleKeys(), QStringList());
+    QCOMPARE(fx.storeKeys(), QStringList{"Rifle"});
+    QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
+}
+
+void VehicleImportTest::linkAtCsvIsReplaced_data() {
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file elsewhere") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void VehicleImportTest::linkAtCsvIsReplaced() {
+    QFETCH(bool, dangling);
+    VehicleEditor fx;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("precious.csv");
+    if (!dangling)
+        writeFixture(outside, "precious");
+    QVERIFY(QFile::link(outside, fx.wd.filePath("vehicles.csv")));
+    fx.answerer.choose(fx.fixture(twoVehicles)).press(QMessageBox::Ok);
+    fx.import();
+    QVERIFY(!QFileInfo(fx.wd.filePath("vehicles.csv")).isSymLink());
+    QCOMPARE(fx.csv(), twoVehiclesCsv);
+    QCOMPARE(folderEntries(elsewhere.path()),
+             dangling ? QStringList() : QStringList{"precious.csv"});
+    if (!dangling)
+        QCOMPARE(readFixture(outside), QByteArray("precious"));
     QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
 }
 

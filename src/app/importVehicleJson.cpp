@@ -12,8 +12,11 @@
 #include "vehicleCsv.h"
 
 #include <QFileDialog>
+#include <exception>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,11 +75,12 @@ void ImportVehicleJson::import_and_convert_vehicle_json() {
 }
 
 void ImportVehicleJson::json_to_csv(const RecordObject& document) {
+    // The file is made first: when "vehicles.csv" cannot be written, no
+    // vehicle is stored. When a vehicle fails, the file still receives the
+    // lines before it and their vehicles are stored.
     QString content = vehicleCsv::headerLine();
-    // Whatever happens below, the file receives the lines made so far.
-    const auto writeFile = [&content] {
-        fileIo::writeAtomically(vehiclesCsvPath, localText::encode(content, vehiclesCsvPath));
-    };
+    std::vector<std::pair<QString, const RecordObject*>> converted;
+    std::exception_ptr failure;
     try {
         const RecordObject* vehicles = records::member(document, "vehicles");
         if (!vehicles || !vehicles->is_array())
@@ -88,13 +92,16 @@ void ImportVehicleJson::json_to_csv(const RecordObject& document) {
                 throw DataError(QStringLiteral("A vehicle has no 'itemname'"));
             if (!itemName->is_string())
                 throw DataError(QStringLiteral("A vehicle's 'itemname' is not a text"));
-            convertedData.insertOrAssign(records::textOf(*itemName), vehicle);
+            converted.emplace_back(records::textOf(*itemName), &vehicle);
         }
     } catch (...) {
-        writeFile();
-        throw;
+        failure = std::current_exception();
     }
-    writeFile();
+    fileIo::writeAtomically(vehiclesCsvPath, localText::encode(content, vehiclesCsvPath));
+    for (const auto& [itemName, vehicle] : converted)
+        convertedData.insertOrAssign(itemName, *vehicle);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ImportVehicleJson::extract_data_to_unique_name() {
@@ -113,6 +120,9 @@ void ImportVehicleJson::importPriceItemJsonFiles() {
     uniqueName.clearAllTable(ui.uniqueNameTable);
     uniqueName.clearAllTable(ui.addAttachment);
     uniqueName.clearAllTable(ui.addOptional);
-    for (const auto& entry : uniqueNameData)
-        uniqueName.insertItemToTable(entry.first);
+    QStringList names;
+    names.reserve(uniqueNameData.size());
+    for (const auto& entry : std::as_const(uniqueNameData))
+        names.append(entry.first);
+    uniqueName.insertItemsToTable(names);
 }

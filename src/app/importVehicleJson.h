@@ -24,8 +24,9 @@ public:
 
     // The menu action: file chooser, "vehicles.csv", notice, records, list.
     void import_and_convert_vehicle_json();
-    // Writes "vehicles.csv" and fills the converted vehicle store. When a
-    // vehicle fails, the file still receives the lines written before it.
+    // Writes "vehicles.csv" and fills the converted vehicle store. When the
+    // file cannot be written, nothing is stored. When a vehicle fails, the
+    // file still receives the lines before it and their vehicles are stored.
     void json_to_csv(const RecordObject& document);
     // Writes one record per converted vehicle into the price item store.
     void extract_data_to_unique_name();

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -41,11 +40,8 @@ QString chooseFolder(const QString& caption, QWidget* parent) {
     return QFileDialog::getExistingDirectory(parent, caption);
 }
 
-bool confirmOverwrite(const QString& path, const QString& name, bool offerYesToAll,
-                      bool& yesToAll) {
-    // Anything at the path counts, a folder or a dangling link included.
-    const QFileInfo existing(path);
-    if (yesToAll || !(existing.exists() || existing.isSymLink()))
+bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool& yesToAll) {
+    if (yesToAll || !exists)
         return true;
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (offerYesToAll)
@@ -59,13 +55,25 @@ bool confirmOverwrite(const QString& path, const QString& name, bool offerYesToA
 }
 
 void exportStore(const RecordStore& store, const QString& folder, bool offerYesToAll) {
+    // Each file is written under a temporary name as its turn comes; all are
+    // synced at once and then renamed into place. When a record fails, the
+    // files of the records before it are still put in place.
+    fileIo::FolderWriter writer(folder);
     bool yesToAll = false;
-    for (const auto& [key, record] : store) {
-        const QString path = fileIo::childPath(folder, key + QStringLiteral(".json"));
-        if (!confirmOverwrite(path, key, offerYesToAll, yesToAll))
-            continue;
-        fileIo::writeAtomically(path, json::write(record));
+    try {
+        for (const auto& [key, record] : store) {
+            const QString fileName = key + QStringLiteral(".json");
+            if (!confirmOverwrite(writer.exists(fileName), key, offerYesToAll, yesToAll))
+                continue;
+            writer.stage(fileName, json::write(record));
+        }
+    } catch (...) {
+        // Should this fail too, its error is the one reported: then even the
+        // earlier files are not in place.
+        writer.commit();
+        throw;
     }
+    writer.commit();
 }
 
 void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
@@ -79,6 +87,10 @@ void exportToChosenFolder(const RecordStore& store, const QString& caption, bool
 
 QStringList jsonEntries(const QString& folder) {
     return entriesEndingWith(folder, QStringLiteral(".json"));
+}
+
+QString entryPath(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 QStringList entriesEndingWith(const QString& folder, const QString& ending) {

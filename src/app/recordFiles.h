@@ -27,15 +27,18 @@ bool confirmClear();
 QString chooseFolder(const QString& caption, QWidget* parent = nullptr);
 
 // Whether to write a record's file: asks "The {name} file already exists.
-// Would you like to overwrite it?" when something exists at `path` and
+// Would you like to overwrite it?" when something `exists` at its path and
 // `yesToAll` is off. With `offerYesToAll`, the box also has Yes to All, whose
 // answer turns `yesToAll` on.
-bool confirmOverwrite(const QString& path, const QString& name, bool offerYesToAll, bool& yesToAll);
+bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool& yesToAll);
 
 // Writes every record of `store` as "<key>.json" directly in `folder`, in
 // store order, with the overwrite question for existing files. A key that
 // would not name a file directly in the folder, or a file that cannot be
-// written, throws and ends the export at that record.
+// written, throws and ends the export at that record; the files of the
+// records before it are in place. Returns once every file is on the disk
+// under its name. No write follows a symbolic link: a link at a file's name
+// is replaced by the file. No temporary file is left behind.
 void exportStore(const RecordStore& store, const QString& folder, bool offerYesToAll);
 
 // The export menu entries: the existing-folder chooser with `caption`, then
@@ -48,6 +51,9 @@ void exportToChosenFolder(const RecordStore& store, const QString& caption, bool
 // (case-sensitive), in the order the file system lists them, folders
 // included. Throws FileError when the folder cannot be listed.
 QStringList jsonEntries(const QString& folder);
+
+// The path of the entry `name` of `folder`, as listed by jsonEntries.
+QString entryPath(const QString& folder, const QString& name);
 
 // The same for any ending (".csv"), compared case-sensitively.
 QStringList entriesEndingWith(const QString& folder, const QString& ending);

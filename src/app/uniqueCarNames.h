@@ -75,7 +75,7 @@ private:
     // Reads one file of an import; true when it was stored. Records the
     // file's name in `failed` otherwise.
     bool importFile(const QString& folder, const QString& fileName, QStringList& configNames,
-                    QStringList& lastMembers, QStringList& failed);
+                    QStringList& failed);
 
     Ui_MainWindow& ui;
     RecordStore& uniqueCarNamesData;

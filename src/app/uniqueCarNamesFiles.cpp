@@ -9,9 +9,9 @@
 #include "recordFiles.h"
 #include "ui_form.h"
 
-#include <QDir>
 #include <QTableWidget>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -68,10 +68,9 @@ void UniqueCarNames::importCarConfigJsonFile() {
     selectedItem.reset();
 
     QStringList configNames;
-    QStringList lastMembers;
     QStringList failed;
     for (const QString& fileName : recordFiles::jsonEntries(folder))
-        importFile(folder, fileName, configNames, lastMembers, failed);
+        importFile(folder, fileName, configNames, failed);
 
     // The config rows are made in bulk; the member table shows the members of
     // the last config imported, as each file's rebuild would have left it.
@@ -80,8 +79,13 @@ void UniqueCarNames::importCarConfigJsonFile() {
     for (int index = 0; index < configNames.size(); ++index)
         fillCarRow(firstRow + index, configNames.at(index));
     ui.carConfigTable->doItemsLayout();
+    // The last config stored holds the last valid file's content, also when
+    // an earlier file had its name.
     if (!configNames.isEmpty())
-        updateUniqueCarNamesTable(ui.uniqueCarNamesTable, lastMembers);
+        updateUniqueCarNamesTable(
+            ui.uniqueCarNamesTable,
+            records::textList(
+                &std::as_const(uniqueCarNamesData).find(configNames.last())->at("uniqueCarNames")));
 
     if (!failed.isEmpty())
         mainPopups.showPopup(
@@ -91,21 +95,18 @@ void UniqueCarNames::importCarConfigJsonFile() {
 }
 
 bool UniqueCarNames::importFile(const QString& folder, const QString& fileName,
-                                QStringList& configNames, QStringList& lastMembers,
-                                QStringList& failed) {
+                                QStringList& configNames, QStringList& failed) {
     QString reason;
     try {
-        RecordObject config = json::read(fileIo::readAll(QDir(folder).filePath(fileName)));
+        RecordObject config = json::read(fileIo::readAll(recordFiles::entryPath(folder, fileName)));
         if (!holdsRequiredKeys(config)) {
             failed.append(fileName);
             return false;
         }
         checkKinds(config);
         const QString name = records::textOf(config.at("uniqueName"));
-        const QStringList members = records::textList(&config.at("uniqueCarNames"));
         uniqueCarNamesData.insertOrAssign(name, std::move(config));
         configNames.append(name);
-        lastMembers = members;
         return true;
     } catch (const MossfenError& error) {
         reason = error.message();

@@ -2,17 +2,20 @@
 
 #include "MainPopups.h"
 #include "busyGuard.h"
-#include "errorReport.h"
 #include "guard.h"
 #include "literalNotation.h"
 #include "nameTable.h"
 #include "rowButton.h"
 #include "rowFilter.h"
+#include "storeDump.h"
 #include "ui_form.h"
 #include "visibleRowButtons.h"
 
 #include <QIntValidator>
 #include <QSet>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -31,12 +34,22 @@ PriceItemRecord newPriceItem(const QString& name) {
     return record;
 }
 
+// Whether the list under `key` holds `name` as a text.
+bool lists(const RecordObject& record, const char* key, const std::string& name) {
+    const RecordObject* list = records::member(record, key);
+    if (!list || !list->is_array())
+        return false;
+    return std::any_of(list->begin(), list->end(), [&name](const RecordObject& element) {
+        return element.is_string() && element.get_ref<const std::string&>() == name;
+    });
+}
+
 } // namespace
 
 UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
                                  RecordStore& uniqueCarNamesData, MainPopups& mainPopups)
     : ui(ui), uniqueNameData(uniqueNameData), uniqueCarNamesData(uniqueCarNamesData),
-      mainPopups(mainPopups) {
+      mainPopups(mainPopups), storeDump(std::make_unique<StoreDump>(uniqueNameData)) {
     nameTable::setUpColumns(ui.uniqueNameTable,
                             {QStringLiteral("Unique Name"), QStringLiteral("+Attachment"),
                              QStringLiteral("+Optional"), QString()});
@@ -94,20 +107,28 @@ void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
     insertItemToTable(name);
     // The whole store after every record created, also inside the bulk adds:
     // n adds write n dumps, each one record longer than the one before.
-    printLine(literal::formatStore(uniqueNameData));
+    // Only the records changed since the last dump are formatted again. A
+    // standard output that takes no more is not the user's data: like every
+    // other diagnostic line, the dump does not stop the editor for it.
+    std::fflush(stdout);
+    storeDump->writeTo(STDOUT_FILENO);
 }
 
 void UniqueNameItems::addAllItemsFromUniqueNameTableToUniqueNameData() {
     QStringList present;
-    // Every row, also those the type search hides.
-    for (int row = 0; row < ui.xmlTable->rowCount(); ++row) {
-        QTableWidgetItem* item = ui.xmlTable->item(row, 0);
-        if (!item)
-            continue;
-        if (uniqueNameData.contains(item->text()))
-            present.append(item->text());
-        else
-            addUniqueNameItem(item);
+    {
+        // The dumps of the records created go out together, before the notice.
+        const StoreDump::Batch dumps(*storeDump);
+        // Every row, also those the type search hides.
+        for (int row = 0; row < ui.xmlTable->rowCount(); ++row) {
+            QTableWidgetItem* item = ui.xmlTable->item(row, 0);
+            if (!item)
+                continue;
+            if (uniqueNameData.contains(item->text()))
+                present.append(item->text());
+            else
+                addUniqueNameItem(item);
+        }
     }
     notifyAlreadyPresent(present);
 }
@@ -117,15 +138,18 @@ void UniqueNameItems::addSelectedItemsFromXmlTable() {
     const QList<QTableWidgetItem*> selected = ui.xmlTable->selectedItems();
     QSet<QString> processed;
     QStringList present;
-    for (QTableWidgetItem* item : selected) {
-        const QString name = item->text();
-        if (processed.contains(name))
-            continue;
-        processed.insert(name);
-        if (uniqueNameData.contains(name))
-            present.append(name);
-        else
-            addUniqueNameItem(item);
+    {
+        const StoreDump::Batch dumps(*storeDump);
+        for (QTableWidgetItem* item : selected) {
+            const QString name = item->text();
+            if (processed.contains(name))
+                continue;
+            processed.insert(name);
+            if (uniqueNameData.contains(name))
+                present.append(name);
+            else
+                addUniqueNameItem(item);
+        }
     }
     notifyAlreadyPresent(present);
 }
@@ -148,6 +172,16 @@ void UniqueNameItems::insertItemToTable(const QString& name) {
     table->insertRow(row);
     table->setItem(row, 0, new QTableWidgetItem(name));
     // The three row buttons come from makeRowButton once the row is in view.
+}
+
+void UniqueNameItems::insertItemsToTable(const QStringList& names) {
+    if (names.isEmpty())
+        return;
+    QTableWidget* table = ui.uniqueNameTable;
+    const int first = table->rowCount();
+    table->setRowCount(first + names.size());
+    for (int index = 0; index < names.size(); ++index)
+        table->setItem(first + index, 0, new QTableWidgetItem(names.at(index)));
 }
 
 QWidget* UniqueNameItems::makeRowButton(int row, int column) {
@@ -179,9 +213,15 @@ void UniqueNameItems::deleteUniqueName(const QString& name) {
     // car config controller keeps its own selection.
     ui.carConfigTable->clearSelection();
     ui.uniqueCarNamesTable->setRowCount(0);
-    for (auto& [key, record] : uniqueNameData) {
-        records::removeFirstText(records::member(record, "attachmentUniqueNames"), name);
-        records::removeFirstText(records::member(record, "optionalAttachmentUniqueNames"), name);
+    // Only the records that list the name are changed (and dumped anew).
+    const std::string text = records::toStd(name);
+    for (const auto& [key, record] : std::as_const(uniqueNameData)) {
+        if (!lists(record, "attachmentUniqueNames", text) &&
+            !lists(record, "optionalAttachmentUniqueNames", text))
+            continue;
+        RecordObject* changed = uniqueNameData.find(key);
+        records::removeFirstText(records::member(*changed, "attachmentUniqueNames"), name);
+        records::removeFirstText(records::member(*changed, "optionalAttachmentUniqueNames"), name);
     }
     const int row = nameTable::findRow(ui.uniqueNameTable, name);
     if (row >= 0) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Ui_MainWindow;
@@ -15,6 +16,7 @@ class QLineEdit;
 class QTableWidget;
 class QTableWidgetItem;
 class VisibleRowButtons;
+class StoreDump;
 
 // The price item controller: the price item list, the attachment and
 // optional tables, the detail panel and the price item files.
@@ -37,6 +39,8 @@ public:
     void addSelectedItemsFromXmlTable();
     // Appends a row for `name` at the bottom of the list; the store is not touched.
     void insertItemToTable(const QString& name);
+    // The same for each of `names`, in order, in one step.
+    void insertItemsToTable(const QStringList& names);
     // A row button with the icon of `iconPath` whose click runs `onClick`.
     QPushButton* createButton(const QString& iconPath, std::function<void()> onClick);
     void deleteUniqueName(const QString& name);
@@ -90,7 +94,8 @@ private:
     // uniqueNameFiles.cpp
     // Reads one price item file into the store and the list; false when the
     // file is no price item file.
-    bool importFile(const QString& folder, const QString& fileName);
+    // Its name goes to `rows`, to be listed with the others.
+    bool importFile(const QString& folder, const QString& fileName, QStringList& rows);
 
     Ui_MainWindow& ui;
     RecordStore& uniqueNameData;
@@ -98,4 +103,6 @@ private:
     MainPopups& mainPopups;
     std::optional<QString> selectedItem;
     VisibleRowButtons* rowButtons = nullptr;
+    // The store dump kept ready between the records created.
+    std::unique_ptr<StoreDump> storeDump;
 };

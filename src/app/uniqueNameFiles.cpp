@@ -9,7 +9,7 @@
 #include "recordFiles.h"
 #include "ui_form.h"
 
-#include <QDir>
+#include <utility>
 
 void UniqueNameItems::exportUniqueNameData(const RecordStore& store) {
     // Yes, No and Yes to All for files that exist. A file that cannot be
@@ -37,24 +37,34 @@ void UniqueNameItems::importPriceItemJsonFiles() {
     clearUniqueNameData();
 
     QStringList failed;
-    for (const QString& fileName : recordFiles::jsonEntries(folder)) {
-        if (!importFile(folder, fileName))
-            failed.append(fileName);
+    QStringList rows; // the names read, listed together
+    try {
+        for (const QString& fileName : recordFiles::jsonEntries(folder)) {
+            if (!importFile(folder, fileName, rows))
+                failed.append(fileName);
+        }
+    } catch (...) {
+        insertItemsToTable(std::exchange(rows, {}));
+        throw;
     }
+    insertItemsToTable(rows);
     if (!failed.isEmpty())
         mainPopups.showPopup(QStringLiteral("The following JSON files could not be loaded:\n\n") +
                                  failed.join(QLatin1Char('\n')),
                              QMessageBox::Warning);
 }
 
-bool UniqueNameItems::importFile(const QString& folder, const QString& fileName) {
+bool UniqueNameItems::importFile(const QString& folder, const QString& fileName,
+                                 QStringList& rows) {
     // A file that cannot be read, or bytes that are not UTF-8, end the whole
     // import with an error; a syntax error only fails this file.
-    const QByteArray bytes = fileIo::readAll(QDir(folder).filePath(fileName));
+    const QByteArray bytes = fileIo::readAll(recordFiles::entryPath(folder, fileName));
     RecordObject value;
     try {
         value = json::read(bytes);
     } catch (const JsonSyntaxError& error) {
+        // The notice comes at once, over the rows of the files read before.
+        insertItemsToTable(std::exchange(rows, {}));
         mainPopups.showPopup(
             QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, error.description()),
             QMessageBox::Warning);
@@ -70,6 +80,6 @@ bool UniqueNameItems::importFile(const QString& folder, const QString& fileName)
     const QString key = records::textOf(*name);
     // A repeated name replaces the record in place and still gets its own row.
     uniqueNameData.insertOrAssign(key, std::move(value));
-    insertItemToTable(key);
+    rows.append(key);
     return true;
 }

@@ -5,46 +5,256 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void fail(const QString& path, const char* action, int error) {
+    throw FileError(path, QString::fromLatin1(action), systemReason(error));
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // Closes now; returns 0 or the error of close().
+    int close() {
+        const int fd = std::exchange(m_fd, -1);
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// Writes all of `bytes`; returns 0 or the system's error. A write that stops
+// short is tried again, so the error is the one that stopped it.
+int writeFully(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+// A name for a new temporary file: hidden, short, never ending in ".json".
+QByteArray temporaryName() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name(".mossfen-XXXXXXXXXX.tmp");
+    for (int i = 9; i < 19; ++i)
+        name[i] = letters[QRandomGenerator::global()->bounded(36)];
+    return name;
+}
+
+// What stands at `name` in the folder `dirFd` (not following a link).
+std::optional<struct stat> entryAt(int dirFd, const QByteArray& name) {
+    struct stat info {};
+    if (::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// A new file with `bytes` under a temporary name in the folder `dirFd`,
+// meant to replace `name` there, where `existing` stands; `path` names the
+// target in errors. The new file takes the permissions of a regular file it
+// replaces. Returns the temporary name.
+QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing,
+                          const QString& path, const QByteArray& bytes, bool syncNow) {
+    mode_t mode = 0666;
+    bool keepMode = false;
+    if (existing) {
+        if (S_ISDIR(existing->st_mode))
+            fail(path, "write", EISDIR);
+        if (S_ISREG(existing->st_mode)) {
+            mode = existing->st_mode & 07777;
+            keepMode = true;
+        }
+    }
+    QByteArray temporary;
+    Descriptor file;
+    for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
+        temporary = temporaryName();
+        file.reset(::openat(dirFd, temporary.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            keepMode ? 0600 : mode));
+        if (file.get() < 0 && errno != EEXIST)
+            fail(path, "write", errno);
+    }
+    if (file.get() < 0)
+        fail(path, "write", EEXIST);
+    int error = writeFully(file.get(), bytes.constData(), bytes.size());
+    if (!error && keepMode && ::fchmod(file.get(), mode) != 0)
+        error = errno;
+    if (!error && syncNow && ::fdatasync(file.get()) != 0)
+        error = errno;
+    const int closeError = file.close();
+    if (!error)
+        error = closeError;
+    if (error) {
+        ::unlinkat(dirFd, temporary.constData(), 0);
+        fail(path, "write", error);
+    }
+    return temporary;
+}
+
+int openFolder(const QString& folder) {
+    return ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+} // namespace
 
 namespace fileIo {
 
 QByteArray readAll(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        throw FileError(path, QStringLiteral("read"),
-                        info.isDir() ? QStringLiteral("Is a directory")
-                                     : QStringLiteral("Not a regular file"));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path, QStringLiteral("read"), file.errorString());
-    if (file.isSequential())
+    // Non-blocking, so that a FIFO is refused instead of waited on.
+    Descriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0)
+        fail(path, "read", errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        fail(path, "read", errno);
+    if (S_ISDIR(info.st_mode))
+        fail(path, "read", EISDIR);
+    if (!S_ISREG(info.st_mode))
         throw FileError(path, QStringLiteral("read"), QStringLiteral("Not a regular file"));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(path, QStringLiteral("read"), file.errorString());
+    // One read for the size the file has, one more to see its end (it may
+    // have grown meanwhile).
+    QByteArray bytes(static_cast<int>(qMin<qint64>(info.st_size, 1 << 30)) + 1, Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got =
+            ::read(file.get(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(path, "read", errno);
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(static_cast<int>(filled));
     return bytes;
 }
 
 void writeAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered: a buffered write only fills the buffer, and a flush that
-    // writes short (a file-size limit) still lets commit() succeed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw FileError(path, QStringLiteral("write"), file.errorString());
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(path, QStringLiteral("write"),
-                        reason.isEmpty() ? QStringLiteral("Short write") : reason);
+    const QFileInfo target(path);
+    Descriptor folder(openFolder(target.path()));
+    if (folder.get() < 0)
+        fail(path, "write", errno);
+    const QByteArray name = QFile::encodeName(target.fileName());
+    const QByteArray temporary =
+        writeTemporary(folder.get(), entryAt(folder.get(), name), path, bytes, true);
+    if (::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder.get(), temporary.constData(), 0);
+        fail(path, "write", error);
     }
-    if (!file.commit())
-        throw FileError(path, QStringLiteral("write"), file.errorString());
+    if (::fsync(folder.get()) != 0)
+        fail(path, "write", errno);
 }
 
-QString childPath(const QString& folder, const QString& fileName) {
+struct FolderWriter::State {
+    QString folder;
+    Descriptor folderFd;
+    // What exists() last found.
+    QByteArray lastName;
+    std::optional<struct stat> lastEntry;
+    // Staged files not yet renamed: temporary name, final name.
+    std::vector<std::pair<QByteArray, QByteArray>> staged;
+    std::size_t renamed = 0;
+};
+
+FolderWriter::FolderWriter(const QString& folder) : d(std::make_unique<State>()) {
+    d->folder = folder;
+    d->folderFd.reset(openFolder(folder));
+    if (d->folderFd.get() < 0)
+        fail(folder, "write into", errno);
+}
+
+FolderWriter::~FolderWriter() {
+    for (std::size_t i = d->renamed; i < d->staged.size(); ++i)
+        ::unlinkat(d->folderFd.get(), d->staged[i].first.constData(), 0);
+}
+
+bool FolderWriter::exists(const QString& fileName) const {
+    checkChildName(d->folder, fileName);
+    d->lastName = QFile::encodeName(fileName);
+    d->lastEntry = entryAt(d->folderFd.get(), d->lastName);
+    return d->lastEntry.has_value();
+}
+
+void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
+    checkChildName(d->folder, fileName);
+    QByteArray name = QFile::encodeName(fileName);
+    // Nothing stood there a moment ago (no question came between): no need
+    // to look again. After a question, look again.
+    const std::optional<struct stat> existing =
+        name == d->lastName && !d->lastEntry ? std::nullopt : entryAt(d->folderFd.get(), name);
+    d->lastName.clear();
+    const QString path = d->folder + QLatin1Char('/') + fileName;
+    // Room first, so that a temporary file once written is always known.
+    if (d->staged.size() == d->staged.capacity())
+        d->staged.reserve(2 * d->staged.size() + 16);
+    d->staged.emplace_back(writeTemporary(d->folderFd.get(), existing, path, bytes, false),
+                           std::move(name));
+}
+
+void FolderWriter::commit() {
+    if (d->renamed == d->staged.size())
+        return;
+    // Every byte on the disk before any name changes, then the names.
+    if (::syncfs(d->folderFd.get()) != 0)
+        fail(d->folder, "write into", errno);
+    for (; d->renamed < d->staged.size(); ++d->renamed) {
+        const auto& [temporary, name] = d->staged[d->renamed];
+        if (::renameat(d->folderFd.get(), temporary.constData(), d->folderFd.get(),
+                       name.constData()) != 0) {
+            const int error = errno;
+            fail(QDir(d->folder).filePath(QFile::decodeName(name)), "write", error);
+        }
+    }
+    if (::fsync(d->folderFd.get()) != 0)
+        fail(d->folder, "write into", errno);
+}
+
+void checkChildName(const QString& folder, const QString& fileName) {
     const bool drivePath = fileName.size() >= 2 && fileName.at(1) == QLatin1Char(':') &&
                            fileName.at(0).unicode() < 0x80 && fileName.at(0).isLetter();
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
@@ -54,6 +264,10 @@ QString childPath(const QString& folder, const QString& fileName) {
             QStringLiteral("The name '%1' does not name a file directly inside '%2'")
                 .arg(fileName, folder));
     }
+}
+
+QString childPath(const QString& folder, const QString& fileName) {
+    checkChildName(folder, fileName);
     return QDir(folder).filePath(fileName);
 }
 

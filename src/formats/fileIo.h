@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 // File access shared by every feature. Each function opens the file for one
 // operation and closes it at its end; failures throw FileError naming the
@@ -9,17 +10,53 @@
 namespace fileIo {
 
 // Reads the whole of a regular file. A path that is a folder, a FIFO or a
-// device is refused without opening it.
+// device is refused without reading from it.
 QByteArray readAll(const QString& path);
 
 // Writes `bytes` so that a failure part-way never leaves a previous file of
-// that name truncated (QSaveFile; a short write counts as a failure).
+// that name truncated: the bytes go to a new file under a temporary name in
+// the same folder (never ending in ".json"), are synced to the disk and then
+// renamed over `path`. A short write is a failure. A symbolic link standing
+// at `path` is replaced by the new file; the file it points to is untouched.
+// A folder at `path` is refused.
 void writeAtomically(const QString& path, const QByteArray& bytes);
+
+// Writes many files into one folder with one sync for all of them.
+// stage() writes each file under a temporary name in the folder (created
+// anew, never through a symbolic link, never ending in ".json"); commit()
+// makes every staged file durable at once, renames each over its own name in
+// staging order (a symbolic link at that name is replaced, not followed) and
+// syncs the folder. Temporary files that were not renamed are removed when
+// the writer ends, whatever happened.
+class FolderWriter {
+public:
+    explicit FolderWriter(const QString& folder);
+    ~FolderWriter();
+    FolderWriter(const FolderWriter&) = delete;
+    FolderWriter& operator=(const FolderWriter&) = delete;
+
+    // Whether anything (a file, a folder, a link, also a dangling one) stands
+    // at `fileName` in the folder. Throws UnsafePathError for a name that
+    // does not name a file directly in the folder.
+    bool exists(const QString& fileName) const;
+    // Writes `bytes` for `fileName` (checked as by childPath). A folder at
+    // that name, or a write that fails or stops short, throws FileError.
+    void stage(const QString& fileName, const QByteArray& bytes);
+    // Puts every staged file in place; on a failure the files renamed
+    // before it stay and the rest are removed.
+    void commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // The path of `fileName` directly inside `folder`. Throws UnsafePathError
 // when the name holds a slash, a backslash or a NUL character, is empty,
 // "." or "..", or reads as an absolute or drive path.
 QString childPath(const QString& folder, const QString& fileName);
+// The same check alone.
+void checkChildName(const QString& folder, const QString& fileName);
 
 // Decodes strict UTF-8 (a byte-order mark stays an ordinary character).
 // Throws EncodingError naming `what` for invalid bytes.

@@ -2,11 +2,19 @@
 #include "numberFormat.h"
 #include "valueWalk.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const char kHex[] = "0123456789abcdef";
+
+// A byte that a quoted text cannot simply copy: a quote, a backslash, a
+// control character, or the lead byte of a character that may need an
+// escape (U+0080-U+009F, U+2028, U+2029).
+bool needsCare(unsigned char c) {
+    return c < 0x20 || c == '\'' || c == '"' || c == '\\' || c == 0x7F || c == 0xC2 || c == 0xE2;
+}
 
 void appendHexEscape(std::string& out, unsigned char byte) {
     out += "\\x";
@@ -16,10 +24,12 @@ void appendHexEscape(std::string& out, unsigned char byte) {
 
 class LiteralWriter : public records::ValueVisitor {
 public:
+    explicit LiteralWriter(std::string& out) : m_out(out) {}
+
     void scalar(const RecordObject& value) override {
         switch (value.type()) {
         case RecordObject::value_t::string:
-            m_out += literal::quoteText(value.get_ref<const std::string&>());
+            literal::appendQuoted(m_out, value.get_ref<const std::string&>());
             break;
         case RecordObject::value_t::number_integer:
         case RecordObject::value_t::number_unsigned:
@@ -44,7 +54,7 @@ public:
         if (index > 0)
             m_out += ", ";
         if (key != nullptr) {
-            m_out += literal::quoteText(*key);
+            literal::appendQuoted(m_out, *key);
             m_out += ": ";
         }
     }
@@ -53,10 +63,8 @@ public:
         m_out += container.is_object() ? '}' : ']';
     }
 
-    std::string& text() { return m_out; }
-
 private:
-    std::string m_out;
+    std::string& m_out;
 };
 
 } // namespace
@@ -64,11 +72,25 @@ private:
 namespace literal {
 
 std::string quoteText(const std::string& text) {
+    std::string out;
+    appendQuoted(out, text);
+    return out;
+}
+
+void appendQuoted(std::string& out, const std::string& text) {
+    // Most texts need no escape and go in single quotes as they are.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return needsCare(static_cast<unsigned char>(c)); })) {
+        out.reserve(out.size() + text.size() + 2);
+        out += '\'';
+        out += text;
+        out += '\'';
+        return;
+    }
     const bool hasSingle = text.find('\'') != std::string::npos;
     const bool hasDouble = text.find('"') != std::string::npos;
     const char quote = hasSingle && !hasDouble ? '"' : '\'';
-    std::string out;
-    out.reserve(text.size() + 2);
+    out.reserve(out.size() + text.size() + 2);
     out += quote;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -97,13 +119,33 @@ std::string quoteText(const std::string& text) {
         }
     }
     out += quote;
-    return out;
+}
+
+void append(std::string& out, const RecordObject& value) {
+    LiteralWriter writer(out);
+    records::walk(value, writer);
+}
+
+void appendEntry(std::string& out, const QString& key, const RecordObject& value) {
+    const bool plain = std::none_of(key.begin(), key.end(), [](QChar c) {
+        return c.unicode() >= 0x80 || needsCare(static_cast<unsigned char>(c.unicode()));
+    });
+    if (plain) {
+        out += '\'';
+        for (const QChar c : key)
+            out += static_cast<char>(c.unicode());
+        out += '\'';
+    } else {
+        appendQuoted(out, key.toStdString());
+    }
+    out += ": ";
+    append(out, value);
 }
 
 QString format(const RecordObject& value) {
-    LiteralWriter writer;
-    records::walk(value, writer);
-    return QString::fromStdString(writer.text());
+    std::string out;
+    append(out, value);
+    return QString::fromStdString(out);
 }
 
 QString formatList(const QStringList& texts) {
@@ -118,17 +160,13 @@ QString formatList(const QStringList& texts) {
 }
 
 QString formatStore(const RecordStore& store) {
-    LiteralWriter writer;
-    std::string& out = writer.text();
-    out += '{';
+    std::string out = "{";
     bool first = true;
     for (const auto& entry : store) {
         if (!first)
             out += ", ";
         first = false;
-        out += quoteText(entry.first.toStdString());
-        out += ": ";
-        records::walk(entry.second, writer);
+        appendEntry(out, entry.first, entry.second);
     }
     out += '}';
     return QString::fromStdString(out);

@@ -28,5 +28,10 @@ QString formatStore(const RecordStore& store);
 
 // One UTF-8 text in quotes, as above.
 std::string quoteText(const std::string& text);
+void appendQuoted(std::string& out, const std::string& text);
+// Appends `value` to `out`.
+void append(std::string& out, const RecordObject& value);
+// Appends one entry of the store dump: "'key': {...}".
+void appendEntry(std::string& out, const QString& key, const RecordObject& value);
 
 } // namespace literal
