@@ -12,21 +12,35 @@ end_started() {
 trap end_started EXIT
 
 # Starts Xvfb with a screen of the given size (e.g. 1920x1080x24) on a free
-# display and makes it the display of everything started afterwards.
+# display, with any further Xvfb options, and makes it the display of
+# everything started afterwards. A display started before by this function
+# is ended first. Xvfb names its display only once it accepts clients; on a
+# busy machine that can take a while, so the wait is long.
+xvfb_pid=""
 start_virtual_x() {
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    started_pids+=($!)
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    local size="$1"
+    shift
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "$size" "$@" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    started_pids+=("$xvfb_pid")
+    for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; return 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
     unset QT_QPA_PLATFORM
-    for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+    for _ in $(seq 300); do xdotool getdisplaygeometry >/dev/null 2>&1 && return 0; sleep 0.1; done
+    echo "the virtual display $DISPLAY does not answer" >&2
+    return 1
 }
 
-# Waits up to ~20 s for a window whose name matches the pattern; prints its id.
+# Waits up to ~60 s (a busy machine) for a window whose name matches the pattern; prints its id.
 wait_for_window() {
     local id
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         id="$(xdotool search --name "$1" 2>/dev/null | head -n1)"
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1

@@ -5,47 +5,33 @@
 set -u
 editor="$(realpath "$1")"
 source_dir="$2"
-work="$(mktemp -d)"
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+title="Mossfen Config Editor v1.2.0 - by Quillard"
+source "$source_dir/scripts/virtualX.sh"
 editor_pid=""
-cleanup() {
-    [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null
-    kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
+stop_editor() {
+    kill "$editor_pid" 2>/dev/null
+    wait "$editor_pid" 2>/dev/null
+    editor_pid=""
 }
-trap cleanup EXIT
-export DISPLAY="$display"
-unset QT_QPA_PLATFORM
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Finds a window by its exact name within ~20 s; prints its id.
-wait_for_window() {
-    local name="$1" id
-    for _ in $(seq 200); do
-        id="$(xdotool search --name "^${name}\$" 2>/dev/null | head -n1)"
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+start_virtual_x 1920x1080x24 || fail "no virtual X server"
 
 # 1. A normal start shows the titled main window.
 mkdir -p "$work/run/image" && cp "$source_dir"/image/* "$work/run/image/"
 (cd "$work/run" && exec "$editor" >"$work/run.out" 2>&1) &
 editor_pid=$!
-wait_for_window "Mossfen Config Editor v1.2.0 - by Quillard" >/dev/null ||
-    fail "no window titled 'Mossfen Config Editor v1.2.0 - by Quillard'"
+started_pids+=("$editor_pid")
+wait_for_window "^$title\$" >/dev/null || fail "no window titled '$title'"
 [ -d "$work/run/CsvDataBase" ] || fail "the cache folder was not created at start"
-kill "$editor_pid"; wait "$editor_pid" 2>/dev/null; editor_pid=""
+stop_editor
 
 # 2. A cache entry that cannot be read: the error box, no main window, exit 1.
 mkdir -p "$work/broken/CsvDataBase/types.csv"
 (cd "$work/broken" && exec "$editor" >"$work/broken.out" 2>&1) &
 editor_pid=$!
+started_pids+=("$editor_pid")
 box="$(wait_for_window "An error occurred")" || fail "no error box after a failed start"
 xdotool search --name "^Mossfen Config Editor" >/dev/null 2>&1 && fail "the main window was shown"
 xdotool windowfocus --sync "$box" 2>/dev/null
@@ -58,17 +44,12 @@ grep -qx "Uncaught exception:" "$work/broken.out" || fail "no 'Uncaught exceptio
 grep -q "types.csv" "$work/broken.out" || fail "the report does not name the cache file"
 # 3. On a screen of 192 dpi the window follows the screen's scale factor of 2:
 #    the fixed size of 1555x741 shows as 3110x1482 device pixels.
-kill "$xvfb_pid" 2>/dev/null
-wait "$xvfb_pid" 2>/dev/null
-display=":$((500 + RANDOM % 400))"
-Xvfb "$display" -screen 0 3200x1600x24 -dpi 192 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_virtual_x 3200x1600x24 -dpi 192 || fail "no virtual X server of 192 dpi"
 (cd "$work/run" && exec env -u QT_SCALE_FACTOR -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
     "$editor" >"$work/scaled.out" 2>&1) &
 editor_pid=$!
-window="$(wait_for_window "Mossfen Config Editor v1.2.0 - by Quillard")" ||
+started_pids+=("$editor_pid")
+window="$(wait_for_window "^$title\$")" ||
     fail "no window on the screen of 192 dpi"
 size=""
 for _ in $(seq 50); do
@@ -77,5 +58,5 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "$size" = "3110x1482" ] || fail "the window is $size on a screen of 192 dpi, not 3110x1482"
-kill "$editor_pid"; wait "$editor_pid" 2>/dev/null; editor_pid=""
+stop_editor
 echo "executable under X: 3 passed, 0 failed"
