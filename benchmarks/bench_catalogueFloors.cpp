@@ -33,7 +33,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -109,31 +109,45 @@ void start() {
 
 // The least work the design asks of a start beyond the empty-cache start:
 // every cache file read whole into memory the process keeps, with raw
-// system calls, and looked at once (its bytes checked).
+// system calls, and looked at once (its bytes checked). The memory is one
+// mapping of whole huge pages, asked to be backed by them: on a virtual
+// machine each 4 KB page fault costs more than reading the page.
 void readAndKeep(const QString& folder) {
     const QDir cache(QDir(folder).filePath(QStringLiteral("CsvDataBase")));
-    std::vector<std::unique_ptr<char[]>> kept;
-    std::uint64_t high = 0;
-    for (const QString& name : cache.entryList({QStringLiteral("*.csv")}, QDir::Files)) {
-        const int fd = ::open(QFile::encodeName(cache.filePath(name)).constData(), O_RDONLY);
+    const QStringList names = cache.entryList({QStringLiteral("*.csv")}, QDir::Files);
+    std::vector<int> fds;
+    std::size_t total = 0;
+    for (const QString& name : names) {
+        fds.push_back(::open(QFile::encodeName(cache.filePath(name)).constData(), O_RDONLY));
         struct stat info {};
-        if (fd < 0 || ::fstat(fd, &info) != 0)
+        if (fds.back() < 0 || ::fstat(fds.back(), &info) != 0)
             qFatal("cannot open %s", qPrintable(name));
-        const auto size = static_cast<std::size_t>(info.st_size);
-        kept.emplace_back(new char[size]);
-        char* bytes = kept.back().get();
-        std::size_t got = 0;
-        for (ssize_t n = 1; got < size && n > 0; got += static_cast<std::size_t>(n > 0 ? n : 0))
-            n = ::read(fd, bytes + got, size - got);
+        total += static_cast<std::size_t>(info.st_size);
+    }
+    const std::size_t huge = std::size_t{2} << 20;
+    const std::size_t length = (total + 2 * huge - 1) / huge * huge;
+    void* mapped =
+        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        qFatal("cannot map %zu bytes", length);
+    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+    char* bytes = static_cast<char*>(mapped) + ((address + huge - 1) / huge * huge - address);
+    ::madvise(bytes, length - huge, MADV_HUGEPAGE);
+    std::size_t got = 0;
+    for (const int fd : fds) {
+        for (ssize_t n = 1; got < total && n > 0; got += static_cast<std::size_t>(n > 0 ? n : 0))
+            n = ::read(fd, bytes + got, total - got);
         ::close(fd);
-        for (std::size_t i = 0; i + 8 <= size; i += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes + i, 8);
-            high |= word & 0x8080808080808080ULL;
-        }
+    }
+    std::uint64_t high = 0;
+    for (std::size_t i = 0; i + 8 <= got; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        high |= word & 0x8080808080808080ULL;
     }
     if (high)
         std::fprintf(stderr, "(non-ASCII bytes)\n");
+    // Kept: the mapping lives as long as the process.
 }
 
 // Run as a child process: the time of one start of the main window (or,

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QtTest>
@@ -97,6 +98,8 @@ private slots:
     void searchTellsTheViewOnceWhenRowsChange();
     void removalKeepsOtherRowsAndTheirState();
     void boxUsesTheContentOfItsRebuild();
+    void boxOfAnEarlierRebuildKeepsItsContent_data();
+    void boxOfAnEarlierRebuildKeepsItsContent();
     void unreadableCacheStopsTheStart_data();
     void unreadableCacheStopsTheStart();
 };
@@ -451,6 +454,36 @@ void CatalogueViewTest::boxUsesTheContentOfItsRebuild() {
     QVERIFY(!box(editor, QStringLiteral("types.csv"))->isChecked());
     click(editor, QStringLiteral("types.csv"));
     QCOMPARE(shownNames(editor), QStringList{"new"});
+}
+
+void CatalogueViewTest::boxOfAnEarlierRebuildKeepsItsContent_data() {
+    QTest::addColumn<QByteArray>("oldContent");
+    QTest::addColumn<QString>("nominal");
+    QTest::newRow("small file") << typeLine("old") << "1";
+    // Megabytes of cache: the memory of the rebuild is made otherwise.
+    QTest::newRow("file of more than a huge page")
+        << QByteArray("old,") + QByteArray(3 << 20, 'x') + QByteArray("\n")
+        << QString(3 << 20, QLatin1Char('x'));
+}
+
+void CatalogueViewTest::boxOfAnEarlierRebuildKeepsItsContent() {
+    QFETCH(QByteArray, oldContent);
+    QFETCH(QString, nominal);
+    WorkingDirectory wd;
+    writeCacheFile(QStringLiteral("types.csv"), oldContent);
+    MossfenEditor editor(true);
+    const QPointer<QCheckBox> oldBox = box(editor, QStringLiteral("types.csv"));
+    QVERIFY(oldBox);
+    writeCacheFile(QStringLiteral("types.csv"), typeLine("new"));
+    editor.catalogueView().loadFileFilter();
+    QCOMPARE(editor.catalogueView().cachedFiles().value(QStringLiteral("types.csv")),
+             typeLine("new"));
+    // The box of the first rebuild goes only when the events run; until
+    // then it still works with what that rebuild read.
+    QVERIFY(oldBox);
+    oldBox->setChecked(true);
+    QCOMPARE(shownNames(editor), QStringList{"old"});
+    QVERIFY(editor.form().xmlTable->item(0, 1)->text() == nominal);
 }
 
 void CatalogueViewTest::unreadableCacheStopsTheStart_data() {

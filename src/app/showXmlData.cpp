@@ -3,6 +3,7 @@
 #include "busyGuard.h"
 #include "convertXmlToCsv.h"
 #include "csvFormat.h"
+#include "fileArena.h"
 #include "fileIo.h"
 #include "guard.h"
 #include "memoryHeadroom.h"
@@ -87,15 +88,23 @@ ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : ui(ui) {
 void ShowXmlData::loadFileFilter() {
     csvCache::ensureFolder();
     const QString folder = csvCache::folder();
+    const QStringList names = recordFiles::entriesEndingWith(folder, QStringLiteral(".csv"));
+    QStringList entries;
+    for (const QString& name : names)
+        entries.append(folder + QLatin1Char('/') + name);
+    // All files in one block of memory: its pages are made far faster than
+    // those of one allocation per file.
+    auto memory = std::make_shared<FileArena>(entries);
     CsvFiles files;
-    for (const QString& name : recordFiles::entriesEndingWith(folder, QStringLiteral(".csv"))) {
+    for (const QString& name : names) {
         const QString path = fileIo::childPath(folder, name);
-        QByteArray content = fileIo::readAll(path);
+        const QByteArray content = memory->read(path);
         // Checked now, decoded when the box is checked.
         if (utf8::firstInvalidByte(content.constData(), content.size()) >= 0)
             fileIo::decodeUtf8(content, path); // throws the encoding error
-        files.insert(name, std::move(content));
+        files.contents.insert(name, content);
     }
+    files.memory = std::move(memory);
     createCheckboxFilter(files);
 }
 

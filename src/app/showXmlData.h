@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+class FileArena;
 class QTableWidget;
 class Ui_MainWindow;
 
@@ -17,7 +19,16 @@ class ShowXmlData : public QObject {
 public:
     // Cache file name (with ".csv") to the file's whole content, checked to
     // be UTF-8 when read; its rows are made only when its box is checked.
-    using CsvFiles = QMap<QString, QByteArray>;
+    // The contents are views of the memory all files of one rebuild were
+    // read into, which every copy of the map keeps.
+    struct CsvFiles {
+        QMap<QString, QByteArray> contents;
+        std::shared_ptr<const FileArena> memory;
+
+        QByteArray value(const QString& fileName) const { return contents.value(fileName); }
+        QStringList keys() const { return contents.keys(); }
+        bool isEmpty() const { return contents.isEmpty(); }
+    };
 
     // The type table's columns: the 13 fields of a type, then the name of
     // the cache file the row came from.

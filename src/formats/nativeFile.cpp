@@ -85,38 +85,52 @@ int openRegular(const QString& path, const QString& action) {
     return fd;
 }
 
-QByteArray readRegular(const QString& path) {
-    const QString action = QStringLiteral("read");
-    const int fd = openRegular(path, action);
-    struct stat status {};
-    ::fstat(fd, &status);
-    QByteArray bytes;
-    // One more byte than the size, so that the end is seen in one go.
-    qint64 capacity = std::max<qint64>(status.st_size + 1, 4096);
-    qint64 size = 0;
+qint64 readUpTo(int fd, char* buffer, qint64 size, const QString& path) {
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t count = ::read(fd, buffer + got, static_cast<size_t>(size - got));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throw FileError(path, QStringLiteral("read"), systemReason(errno));
+        if (count == 0)
+            break;
+        got += count;
+    }
+    return got;
+}
+
+void readRest(int fd, QByteArray& bytes, const QString& path, qint64 expected) {
+    qint64 size = bytes.size();
+    // One more byte than expected, so that the end is seen in one go.
+    qint64 capacity = std::max<qint64>(size + std::max<qint64>(expected, 0) + 1, 4096);
     for (;;) {
         if (size == capacity)
             capacity *= 2;
-        if (capacity > std::numeric_limits<int>::max() - 1) {
-            ::close(fd);
-            throw FileError(path, action, QStringLiteral("File too large"));
-        }
+        if (capacity > std::numeric_limits<int>::max() - 1)
+            throw FileError(path, QStringLiteral("read"), QStringLiteral("File too large"));
         bytes.resize(static_cast<int>(capacity));
-        const ssize_t count = ::read(fd, bytes.data() + size, static_cast<size_t>(capacity - size));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw FileError(path, action, systemReason(error));
-        }
-        if (count == 0)
-            break;
+        const qint64 count = readUpTo(fd, bytes.data() + size, capacity - size, path);
         size += count;
+        if (size < capacity)
+            break; // the end of the file
     }
-    ::close(fd);
     bytes.resize(static_cast<int>(size));
+}
+
+QByteArray readRegular(const QString& path) {
+    const OpenFile file(path, QStringLiteral("read"));
+    struct stat status {};
+    ::fstat(file.fd(), &status);
+    QByteArray bytes;
+    readRest(file.fd(), bytes, path, status.st_size);
     return bytes;
+}
+
+OpenFile::OpenFile(const QString& path, const QString& action) : m_fd(openRegular(path, action)) {}
+
+OpenFile::~OpenFile() {
+    ::close(m_fd);
 }
 
 } // namespace nativeFile

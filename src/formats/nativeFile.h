@@ -24,7 +24,30 @@ QByteArray encodeName(const QString& path);
 // `path`, `action` and the system's reason otherwise.
 int openRegular(const QString& path, const QString& action);
 
+// A regular file open for reading (openRegular), closed with this object.
+class OpenFile {
+public:
+    OpenFile(const QString& path, const QString& action);
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // The whole content of a regular file; FileError ("read") otherwise.
 QByteArray readRegular(const QString& path);
+
+// Reads from `fd` into `buffer` until `size` bytes are in or the file ends;
+// returns the count read. FileError ("read") naming `path` and the system's
+// reason otherwise.
+qint64 readUpTo(int fd, char* buffer, qint64 size, const QString& path);
+
+// Reads the rest of the file at `fd` onto the end of `bytes`, making room
+// for `expected` more bytes at once. FileError ("read") naming `path` when a
+// read fails or the whole would not fit a QByteArray ("File too large").
+void readRest(int fd, QByteArray& bytes, const QString& path, qint64 expected);
 
 } // namespace nativeFile
