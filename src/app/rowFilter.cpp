@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <iterator>
+#include <limits>
 #include <new>
 
 namespace {
@@ -65,6 +66,8 @@ void RowFilter::apply(const QString& keyword) {
     }
     if (m_stale || m_names.size() != static_cast<std::size_t>(m_table->rowCount()))
         readAllRows();
+    if (!m_packedValid)
+        pack();
     const QString lowered = keyword.toLower();
     // Each row shown or hidden resizes its section of the vertical header,
     // which tells the view (and the row buttons) at once. The walk keeps the
@@ -86,7 +89,9 @@ void RowFilter::apply(const QString& keyword) {
             const auto at = static_cast<std::size_t>(row);
             if (!m_hasItem[at])
                 continue;
-            const bool hide = !m_names[at].contains(lowered);
+            const int start = m_starts[at];
+            const QStringView name = QStringView(m_packed).mid(start, m_starts[at + 1] - start);
+            const bool hide = !name.contains(lowered);
             if (hide == m_table->isRowHidden(row))
                 continue;
             if (topmost < 0) {
@@ -105,6 +110,7 @@ void RowFilter::apply(const QString& keyword) {
 }
 
 void RowFilter::rowsInserted(int first, int last) {
+    m_packedValid = false;
     if (m_stale)
         return;
     const auto count = static_cast<std::size_t>(last - first + 1);
@@ -117,6 +123,7 @@ void RowFilter::rowsInserted(int first, int last) {
 }
 
 void RowFilter::rowsRemoved(int first, int last) {
+    m_packedValid = false;
     if (m_stale)
         return;
     m_names.erase(std::next(m_names.begin(), first), std::next(m_names.begin(), last + 1));
@@ -140,6 +147,7 @@ void RowFilter::readRow(int row) {
         m_stale = true;
         return;
     }
+    m_packedValid = false;
     const QTableWidgetItem* item = m_table->item(row, 0);
     m_names[at] = item ? item->text().toLower() : QString();
     m_hasItem[at] = item != nullptr;
@@ -147,16 +155,37 @@ void RowFilter::readRow(int row) {
 
 void RowFilter::forget() noexcept {
     m_stale = true;
+    m_packedValid = false;
     std::vector<QString>().swap(m_names);
     std::vector<bool>().swap(m_hasItem);
+    QString().swap(m_packed);
+    std::vector<int>().swap(m_starts);
 }
 
 void RowFilter::readAllRows() {
     m_stale = true; // until every row is read
+    m_packedValid = false;
     const auto rows = static_cast<std::size_t>(m_table->rowCount());
     m_names.assign(rows, QString());
     m_hasItem.assign(rows, false);
     for (int row = 0; row < m_table->rowCount(); ++row)
         readRow(row);
     m_stale = false;
+}
+
+void RowFilter::pack() {
+    std::size_t length = 0;
+    for (const QString& name : m_names)
+        length += static_cast<std::size_t>(name.size());
+    if (length > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::bad_alloc(); // more text than one block can hold
+    m_packed.clear();
+    m_packed.reserve(static_cast<int>(length));
+    m_starts.resize(m_names.size() + 1);
+    m_starts[0] = 0;
+    for (std::size_t at = 0; at < m_names.size(); ++at) {
+        m_packed += m_names[at];
+        m_starts[at + 1] = m_packed.size();
+    }
+    m_packedValid = true;
 }

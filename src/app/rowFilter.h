@@ -49,6 +49,8 @@ private:
     void followCells();
     void readRow(int row);
     void readAllRows();
+    // Copies the names, one after another, into m_packed.
+    void pack();
     // Memory ran out while the names followed a change of the table: they
     // are dropped and read again at the next search, where running out is
     // reported like any error of a handler.
@@ -60,6 +62,14 @@ private:
     // item there at all.
     std::vector<QString> m_names;
     std::vector<bool> m_hasItem;
+    // The same names one after another in one block, row `r` from
+    // m_starts[r] to m_starts[r + 1], copied again at the first search after
+    // the names changed. The names of rows that were made one by one lie all
+    // over the memory; a keystroke that reads them in place waits on the
+    // memory more than it compares.
+    QString m_packed;
+    std::vector<int> m_starts;
+    bool m_packedValid = false;
     // Set when the rows changed in a way that is not followed row by row
     // (a reset, a sort, columns moved): every row is read again.
     bool m_stale = false;
