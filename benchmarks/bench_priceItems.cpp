@@ -310,10 +310,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     WorkingDirectory wd;
     const QByteArray only = qgetenv("BENCH_ONLY");
-    const double small = addAllItems(1000);
-    const double large = addAllItems(5000);
-    std::fprintf(stderr, "Add all Items growth 1,000 -> 5,000 types: exponent %.2f\n",
-                 std::log(large / small) / std::log(5.0));
+    if (only != "files") {
+        const double small = addAllItems(1000);
+        const double large = addAllItems(5000);
+        std::fprintf(stderr, "Add all Items growth 1,000 -> 5,000 types: exponent %.2f\n",
+                     std::log(large / small) / std::log(5.0));
+    }
     if (only == "add")
         return 0;
     if (only.isEmpty() || only == "files")

@@ -100,6 +100,7 @@ private slots:
     void exportWritesEachRecordByteExact();
     void exportOverwriteQuestion_data();
     void exportOverwriteQuestion();
+    void exportAsksAboutAFileMadeDuringAQuestion();
     void exportOfAnEmptyStore();
     void cancelledExportWritesNothing();
     void exportRefusesNamesOutsideTheFolder_data();
@@ -218,6 +219,39 @@ void TestPriceItemFiles::exportOverwriteQuestion() {
         else
             QCOMPARE(bytes, existing.contains(name) ? old : QByteArray());
     }
+    QCOMPARE(answerer.unexpectedDialogs(), 0);
+}
+
+void TestPriceItemFiles::exportAsksAboutAFileMadeDuringAQuestion() {
+    // The folder is looked at again after each question: a file that
+    // appeared while the user was asked gets its own question.
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({"R1", "R2", "R3"});
+    QTemporaryDir folder;
+    const QByteArray old = "old";
+    writeFixture(folder.filePath("R1.json"), old);
+
+    DialogAnswerer answerer;
+    answerer.choose(folder.path());
+    answerer.answer([&](QWidget* box) {
+        writeFixture(folder.filePath("R3.json"), old);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    answerer.press(QMessageBox::No);
+    answerer.press(QMessageBox::Ok);
+    trigger(e.ui().actionExportPriceItems);
+
+    const QList<SeenDialog> seen = answerer.seen();
+    QCOMPARE(seen.size(), 4);
+    checkConfirmation(seen[1], overwriteQuestion("R1"),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+    checkConfirmation(seen[2], overwriteQuestion("R3"),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+    checkNotice(seen.last(), QStringLiteral("Export completed"));
+    QCOMPARE(readFixture(folder.filePath("R1.json")), old);
+    QCOMPARE(readFixture(folder.filePath("R2.json")), json::write(e.record("R2")));
+    QCOMPARE(readFixture(folder.filePath("R3.json")), old);
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 

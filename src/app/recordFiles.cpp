@@ -63,7 +63,13 @@ void exportStore(const RecordStore& store, const QString& folder, bool offerYesT
     try {
         for (const auto& [key, record] : store) {
             const QString fileName = key + QStringLiteral(".json");
-            if (!confirmOverwrite(writer.exists(fileName), key, offerYesToAll, yesToAll))
+            const bool exists = writer.exists(fileName);
+            const bool asked = exists && !yesToAll;
+            const bool write = confirmOverwrite(exists, key, offerYesToAll, yesToAll);
+            // While the question was open, the folder may have changed.
+            if (asked)
+                writer.recheck();
+            if (!write)
                 continue;
             writer.stage(fileName, json::write(record));
         }

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -69,14 +71,30 @@ int writeFully(int fd, const char* data, qint64 size) {
     return 0;
 }
 
-// A name for a new temporary file: hidden, short, never ending in ".json".
-QByteArray temporaryName() {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name(".mossfen-XXXXXXXXXX.tmp");
-    for (int i = 9; i < 19; ++i)
-        name[i] = letters[QRandomGenerator::global()->bounded(36)];
-    return name;
-}
+// Names for new temporary files: hidden, short, never ending in ".json".
+// Each takes a random part drawn once and a counter, so that many files
+// cost one draw; a name taken meanwhile leads to a new draw.
+class TemporaryNames {
+public:
+    TemporaryNames() { draw(); }
+    QByteArray next() {
+        QByteArray name = m_prefix;
+        name += QByteArray::number(++m_count, 36);
+        name += ".tmp";
+        return name;
+    }
+    void draw() {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        m_prefix = ".mossfen-XXXXXXXXXX-";
+        for (int i = 9; i < 19; ++i)
+            m_prefix[i] = letters[QRandomGenerator::global()->bounded(36)];
+        m_count = 0;
+    }
+
+private:
+    QByteArray m_prefix;
+    qint64 m_count = 0;
+};
 
 // What stands at `name` in the folder `dirFd` (not following a link).
 std::optional<struct stat> entryAt(int dirFd, const QByteArray& name) {
@@ -86,17 +104,18 @@ std::optional<struct stat> entryAt(int dirFd, const QByteArray& name) {
     return info;
 }
 
-// A new file with `bytes` under a temporary name in the folder `dirFd`,
-// meant to replace `name` there, where `existing` stands; `path` names the
+// A new file with `bytes` under a name from `names` in the folder `dirFd`,
+// meant to replace a file there, where `existing` stands; `path()` names the
 // target in errors. The new file takes the permissions of a regular file it
 // replaces. Returns the temporary name.
-QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing,
-                          const QString& path, const QByteArray& bytes, bool syncNow) {
+template <typename Path>
+QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing, const Path& path,
+                          const QByteArray& bytes, bool syncNow, TemporaryNames& names) {
     mode_t mode = 0666;
     bool keepMode = false;
     if (existing) {
         if (S_ISDIR(existing->st_mode))
-            fail(path, "write", EISDIR);
+            fail(path(), "write", EISDIR);
         if (S_ISREG(existing->st_mode)) {
             mode = existing->st_mode & 07777;
             keepMode = true;
@@ -105,15 +124,17 @@ QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing,
     QByteArray temporary;
     Descriptor file;
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
-        temporary = temporaryName();
+        if (attempt > 0)
+            names.draw();
+        temporary = names.next();
         file.reset(::openat(dirFd, temporary.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             keepMode ? 0600 : mode));
         if (file.get() < 0 && errno != EEXIST)
-            fail(path, "write", errno);
+            fail(path(), "write", errno);
     }
     if (file.get() < 0)
-        fail(path, "write", EEXIST);
+        fail(path(), "write", EEXIST);
     int error = writeFully(file.get(), bytes.constData(), bytes.size());
     if (!error && keepMode && ::fchmod(file.get(), mode) != 0)
         error = errno;
@@ -124,7 +145,7 @@ QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing,
         error = closeError;
     if (error) {
         ::unlinkat(dirFd, temporary.constData(), 0);
-        fail(path, "write", error);
+        fail(path(), "write", error);
     }
     return temporary;
 }
@@ -179,8 +200,9 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
     if (folder.get() < 0)
         fail(path, "write", errno);
     const QByteArray name = QFile::encodeName(target.fileName());
-    const QByteArray temporary =
-        writeTemporary(folder.get(), entryAt(folder.get(), name), path, bytes, true);
+    TemporaryNames names;
+    const QByteArray temporary = writeTemporary(
+        folder.get(), entryAt(folder.get(), name), [&] { return path; }, bytes, true, names);
     if (::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0) {
         const int error = errno;
         ::unlinkat(folder.get(), temporary.constData(), 0);
@@ -193,6 +215,10 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
 struct FolderWriter::State {
     QString folder;
     Descriptor folderFd;
+    // The names in the folder when the writer began, while nothing may have
+    // changed it since (see recheck()).
+    std::optional<QSet<QByteArray>> listing;
+    TemporaryNames names;
     // What exists() last found.
     QByteArray lastName;
     std::optional<struct stat> lastEntry;
@@ -206,6 +232,22 @@ FolderWriter::FolderWriter(const QString& folder) : d(std::make_unique<State>())
     d->folderFd.reset(openFolder(folder));
     if (d->folderFd.get() < 0)
         fail(folder, "write into", errno);
+    // One listing answers exists() for every name; without it each name is
+    // looked up on its own.
+    const int listFd = ::openat(d->folderFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), ::closedir);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    QSet<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir.get()))
+        names.insert(QByteArray(entry->d_name));
+    if (errno == 0)
+        d->listing = std::move(names);
 }
 
 FolderWriter::~FolderWriter() {
@@ -216,8 +258,15 @@ FolderWriter::~FolderWriter() {
 bool FolderWriter::exists(const QString& fileName) const {
     checkChildName(d->folder, fileName);
     d->lastName = QFile::encodeName(fileName);
-    d->lastEntry = entryAt(d->folderFd.get(), d->lastName);
+    if (d->listing && !d->listing->contains(d->lastName))
+        d->lastEntry.reset();
+    else
+        d->lastEntry = entryAt(d->folderFd.get(), d->lastName);
     return d->lastEntry.has_value();
+}
+
+void FolderWriter::recheck() {
+    d->listing.reset();
 }
 
 void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
@@ -228,12 +277,13 @@ void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
     const std::optional<struct stat> existing =
         name == d->lastName && !d->lastEntry ? std::nullopt : entryAt(d->folderFd.get(), name);
     d->lastName.clear();
-    const QString path = d->folder + QLatin1Char('/') + fileName;
+    // The path is only spelled out for an error.
+    const auto path = [&] { return d->folder + QLatin1Char('/') + fileName; };
     // Room first, so that a temporary file once written is always known.
     if (d->staged.size() == d->staged.capacity())
         d->staged.reserve(2 * d->staged.size() + 16);
-    d->staged.emplace_back(writeTemporary(d->folderFd.get(), existing, path, bytes, false),
-                           std::move(name));
+    d->staged.emplace_back(
+        writeTemporary(d->folderFd.get(), existing, path, bytes, false, d->names), std::move(name));
 }
 
 void FolderWriter::commit() {

@@ -37,8 +37,12 @@ public:
 
     // Whether anything (a file, a folder, a link, also a dangling one) stands
     // at `fileName` in the folder. Throws UnsafePathError for a name that
-    // does not name a file directly in the folder.
+    // does not name a file directly in the folder. Answered from one listing
+    // of the folder taken when the writer began, until recheck().
     bool exists(const QString& fileName) const;
+    // The folder may have changed since the writer began (the user was asked
+    // something meanwhile): exists() looks at the folder itself from now on.
+    void recheck();
     // Writes `bytes` for `fileName` (checked as by childPath). A folder at
     // that name, or a write that fails or stops short, throws FileError.
     void stage(const QString& fileName, const QByteArray& bytes);
