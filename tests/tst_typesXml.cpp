@@ -122,6 +122,10 @@ void TypesXmlTest::readsTypeFields_data() {
     QTest::newRow("text untrimmed")
         << types("<type name=\"x\"><nominal> 20 </nominal><cost>\t5\n</cost></type>")
         << Records{record({"x", " 20 ", "", "", "", "", "", "", "", "", "", "", "\t5\n"})};
+    QTest::newRow("byte-order mark inside a value kept")
+        << types("<type name=\"\xEF\xBB\xBFx\"><lifetime>\xEF\xBB\xBF"
+                 "3600</lifetime></type>")
+        << Records{record({QString(QChar(0xFEFF)) + "x", "", "", QString(QChar(0xFEFF)) + "3600"})};
     QTest::newRow("no name attribute")
         << types("<type><nominal>1</nominal></type>") << Records{record({"", "1"})};
     QTest::newRow("names are case-sensitive")

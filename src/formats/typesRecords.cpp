@@ -71,8 +71,14 @@ void CsvSink::record(const std::string (&fields)[fieldCount]) {
 void ListSink::record(const std::string (&fields)[fieldCount]) {
     QStringList list;
     list.reserve(fieldCount);
-    for (const std::string& field : fields)
-        list.append(QString::fromUtf8(field.data(), static_cast<int>(field.size())));
+    for (const std::string& field : fields) {
+        QString text = QString::fromUtf8(field.data(), static_cast<int>(field.size()));
+        // fromUtf8 drops a byte-order mark at the start; in a value it is a
+        // character like any other, and the cache keeps it.
+        if (field.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            text.prepend(QChar(0xFEFF));
+        list.append(text);
+    }
     records.push_back(std::move(list));
 }
 
