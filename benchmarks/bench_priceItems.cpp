@@ -119,20 +119,6 @@ struct Shown {
     Ui_MainWindow& ui() { return editor.form(); }
 };
 
-// A price item as "Add all Items" makes it.
-RecordObject newPriceItem(const QString& name) {
-    RecordObject record = RecordObject::object();
-    record["uniqueName"] = name.toStdString();
-    record["type"] = name.toStdString();
-    record["quantity"] = 1.0;
-    record["sellPrice"] = 1;
-    record["buyPrice"] = 1;
-    record["isPremium"] = false;
-    record["attachmentUniqueNames"] = RecordObject::array();
-    record["optionalAttachmentUniqueNames"] = RecordObject::array();
-    return record;
-}
-
 // "Add all Items" over `count` types with every dump, in a new window.
 double addAllOnce(const QStringList& names, qint64& lastDump) {
     Shown shown;
@@ -158,7 +144,7 @@ double listOnce(const QStringList& names) {
     UniqueNameItems& items = shown.editor.priceItemController();
     return benchFloors::timedMs([&] {
         for (const QString& name : names) {
-            store.insertOrAssign(name, newPriceItem(name));
+            store.insertOrAssign(name, records::newPriceItem(name));
             items.insertItemToTable(name);
         }
         settle(shown.editor);

@@ -19,21 +19,6 @@
 
 namespace {
 
-// A new price item as the type table makes it; key order and kinds matter
-// (quantity is the fractional 1.0, the prices the integer 1).
-PriceItemRecord newPriceItem(const QString& name) {
-    PriceItemRecord record = RecordObject::object();
-    record["uniqueName"] = records::toStd(name);
-    record["type"] = records::toStd(name);
-    record["quantity"] = 1.0;
-    record["sellPrice"] = 1;
-    record["buyPrice"] = 1;
-    record["isPremium"] = false;
-    record["attachmentUniqueNames"] = RecordObject::array();
-    record["optionalAttachmentUniqueNames"] = RecordObject::array();
-    return record;
-}
-
 // Whether the list under `key` holds `name` as a text.
 bool lists(const RecordObject& record, const char* key, const std::string& name) {
     const RecordObject* list = records::member(record, key);
@@ -103,7 +88,7 @@ void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
         mainPopups.showPopup(QStringLiteral("item is already in the list!"), QMessageBox::Warning);
         return;
     }
-    uniqueNameData.insertOrAssign(name, newPriceItem(name));
+    uniqueNameData.insertOrAssign(name, records::newPriceItem(name));
     insertItemToTable(name);
     // The whole store after every record created, also inside the bulk adds:
     // n adds write n dumps, each one record longer than the one before.

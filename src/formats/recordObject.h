@@ -48,4 +48,8 @@ bool removeFirstText(RecordObject* list, const QString& name);
 // 0.0 and -0.0 differ. Any depth of nesting is compared without recursion.
 bool sameValue(const RecordObject& a, const RecordObject& b);
 
+// A new price item as the type table makes it; key order and kinds matter
+// (quantity is the fractional 1.0, the prices the integer 1).
+PriceItemRecord newPriceItem(const QString& name);
+
 } // namespace records
