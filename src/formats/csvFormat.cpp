@@ -1,5 +1,7 @@
 #include "csvFormat.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -125,12 +127,7 @@ struct Utf8Text {
     static QString text(const char* begin, int size) {
         if (std::all_of(begin, begin + size, [](char c) { return (c & 0x80) == 0; }))
             return QString::fromLatin1(begin, size); // ASCII: the quicker copy
-        static const char bom[] = "\xEF\xBB\xBF";
-        int marks = 0;
-        while (size - 3 * marks >= 3 && std::memcmp(begin + 3 * marks, bom, 3) == 0)
-            ++marks;
-        const QString rest = QString::fromUtf8(begin + 3 * marks, size - 3 * marks);
-        return marks ? QString(marks, QChar(0xFEFF)) + rest : rest;
+        return utf8::decodeKeepingMarks(begin, size);
     }
     static void append(QByteArray& buffer, const char* begin, int size) {
         buffer.append(begin, size);

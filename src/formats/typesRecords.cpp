@@ -1,6 +1,7 @@
 #include "typesRecords.h"
 
 #include "csvFormat.h"
+#include "utf8.h"
 
 #include <cstring>
 
@@ -71,14 +72,10 @@ void CsvSink::record(const std::string (&fields)[fieldCount]) {
 void ListSink::record(const std::string (&fields)[fieldCount]) {
     QStringList list;
     list.reserve(fieldCount);
-    for (const std::string& field : fields) {
-        QString text = QString::fromUtf8(field.data(), static_cast<int>(field.size()));
-        // fromUtf8 drops a byte-order mark at the start; in a value it is a
-        // character like any other, and the cache keeps it.
-        if (field.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            text.prepend(QChar(0xFEFF));
-        list.append(text);
-    }
+    // A byte-order mark in a value is a character like any other, and the
+    // cache keeps it.
+    for (const std::string& field : fields)
+        list.append(utf8::decodeKeepingMarks(field.data(), static_cast<int>(field.size())));
     records.push_back(std::move(list));
 }
 

@@ -87,4 +87,13 @@ qint64 characterCount(const char* data, qint64 size) {
     return count;
 }
 
+QString decodeKeepingMarks(const char* data, int size) {
+    static const char mark[] = "\xEF\xBB\xBF";
+    int marks = 0;
+    while (size - 3 * marks >= 3 && std::memcmp(data + 3 * marks, mark, 3) == 0)
+        ++marks;
+    const QString rest = QString::fromUtf8(data + 3 * marks, size - 3 * marks);
+    return marks ? QString(marks, QChar(0xFEFF)) + rest : rest;
+}
+
 } // namespace utf8

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // Strict UTF-8 checking shared by the JSON reader and the text file reader.
@@ -13,5 +14,9 @@ qint64 firstInvalidByte(const char* data, qint64 size);
 // The number of characters (code points) in the first `size` bytes of valid
 // UTF-8 text.
 qint64 characterCount(const char* data, qint64 size);
+
+// The text of `size` bytes of valid UTF-8, every byte-order mark kept as the
+// character U+FEFF (QString::fromUtf8 drops one at the start).
+QString decodeKeepingMarks(const char* data, int size);
 
 } // namespace utf8
