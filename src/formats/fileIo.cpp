@@ -1,5 +1,7 @@
 #include "fileIo.h"
+
 #include "mossfenError.h"
+#include "nativeFile.h"
 #include "utf8.h"
 
 #include <QDir>
@@ -160,38 +162,7 @@ int openFolder(const QString& folder) {
 namespace fileIo {
 
 QByteArray readAll(const QString& path) {
-    // Non-blocking, so that a FIFO is refused instead of waited on.
-    Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0)
-        fail(path, "read", errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        fail(path, "read", errno);
-    if (S_ISDIR(info.st_mode))
-        fail(path, "read", EISDIR);
-    if (!S_ISREG(info.st_mode))
-        throw FileError(path, QStringLiteral("read"), QStringLiteral("Not a regular file"));
-    // One read for the size the file has, one more to see its end (it may
-    // have grown meanwhile).
-    QByteArray bytes(static_cast<int>(qMin<qint64>(info.st_size, 1 << 30)) + 1, Qt::Uninitialized);
-    qint64 filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got =
-            ::read(file.get(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(path, "read", errno);
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.truncate(static_cast<int>(filled));
-    return bytes;
+    return nativeFile::readRegular(path);
 }
 
 void writeAtomically(const QString& path, const QByteArray& bytes) {
@@ -331,13 +302,7 @@ QString decodeUtf8(const QByteArray& bytes, const QString& what) {
                      QLatin1Char('0'))
                 .arg(invalid));
     }
-    // QString::fromUtf8 drops a leading byte-order mark; it is kept here.
-    static const QByteArray bom("\xEF\xBB\xBF");
-    int start = 0;
-    while (bytes.mid(start, 3) == bom)
-        start += 3;
-    return QString(start / 3, QChar(0xFEFF)) +
-           QString::fromUtf8(bytes.constData() + start, bytes.size() - start);
+    return utf8::decodeKeepingMarks(bytes.constData(), bytes.size());
 }
 
 } // namespace fileIo
