@@ -12,6 +12,8 @@
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_carConfigs
 #include "benchFloors.h"
+#include "core/carConfigRecord.h"
+#include "core/priceItemRecord.h"
 #include "dialogAnswerer.h"
 #include "jsonFormat.h"
 #include "mossfenEditor.h"
@@ -72,14 +74,7 @@ QString memberName(int index) {
 }
 
 RecordObject configRecord(const QString& name, const QStringList& members) {
-    RecordObject record = RecordObject::object();
-    record["uniqueName"] = records::toStd(name);
-    record["category"] = "Cars";
-    record["items"] = RecordObject::array();
-    record["uniqueCarNames"] = RecordObject::array();
-    for (const QString& member : members)
-        record["uniqueCarNames"].push_back(records::toStd(member));
-    return record;
+    return carConfigRecord::newCarConfig(name, QStringLiteral("Cars"), members);
 }
 
 // `count` config files of 20 members each in `folder`.
@@ -263,8 +258,7 @@ void selectionAt(int memberCount, int priceItems) {
     RecordStore& items = shown.editor.priceItems();
     for (int index = 0; index < priceItems; ++index) {
         const QString name = memberName(index);
-        items.insertOrAssign(name, RecordObject::parse(R"({"attachmentUniqueNames": [],
-                                                           "optionalAttachmentUniqueNames": []})"));
+        items.insertOrAssign(name, priceItemRecord::newPriceItem(name));
         shown.editor.priceItemController().insertItemToTable(name);
     }
     QStringList members;

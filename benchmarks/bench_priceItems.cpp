@@ -15,6 +15,7 @@
 //   QT_QPA_PLATFORM=offscreen ./bench_priceItems
 // (BENCH_ONLY=add stops after the "Add all Items" rows.)
 #include "benchFloors.h"
+#include "core/priceItemRecord.h"
 #include "dialogAnswerer.h"
 #include "jsonFormat.h"
 #include "literalNotation.h"
@@ -144,7 +145,7 @@ double listOnce(const QStringList& names) {
     UniqueNameItems& items = shown.editor.priceItemController();
     return benchFloors::timedMs([&] {
         for (const QString& name : names) {
-            store.insertOrAssign(name, records::newPriceItem(name));
+            store.insertOrAssign(name, priceItemRecord::newPriceItem(name));
             items.insertItemToTable(name);
         }
         settle(shown.editor);
@@ -184,8 +185,7 @@ void listPaths(int count) {
         "rows appended by insertItemToTable", count,
         [&] {
             for (const QString& name : names) {
-                store.insertOrAssign(name, RecordObject::parse(R"({"attachmentUniqueNames": [],
-                                                   "optionalAttachmentUniqueNames": []})"));
+                store.insertOrAssign(name, priceItemRecord::newPriceItem(name));
                 items.insertItemToTable(name);
             }
             settle(shown.editor);
@@ -231,9 +231,8 @@ void files(int count) {
         Shown shown;
         RecordStore& store = shown.editor.priceItems();
         for (const QString& name : namesOf(count)) {
-            RecordObject record = RecordObject::parse(R"({"uniqueName": "", "quantity": 1.0,
-                "attachmentUniqueNames": ["A", "B"], "optionalAttachmentUniqueNames": []})");
-            record["uniqueName"] = name.toStdString();
+            RecordObject record = priceItemRecord::newPriceItem(name);
+            record[priceItemRecord::key::attachments] = RecordObject::array({"A", "B"});
             bytes.append({name + QStringLiteral(".json"), json::write(record)});
             store.insertOrAssign(name, std::move(record));
         }

@@ -1,6 +1,7 @@
 // Store and format operations at 25,000, 50,000 and 100,000 records. Each
 // row's time should grow in proportion to its record count: doubling the
 // records doubles the time, never quadruples it.
+#include "core/priceItemRecord.h"
 #include "jsonFormat.h"
 #include "literalNotation.h"
 #include "recordStore.h"
@@ -14,15 +15,8 @@ QString keyOf(int i) {
 }
 
 RecordObject priceItem(const QString& name) {
-    RecordObject record = RecordObject::object();
-    record["uniqueName"] = name.toStdString();
-    record["type"] = name.toStdString();
-    record["quantity"] = 1.0;
-    record["sellPrice"] = 1;
-    record["buyPrice"] = 1;
-    record["isPremium"] = false;
-    record["attachmentUniqueNames"] = RecordObject::array({"Mag", "Scope"});
-    record["optionalAttachmentUniqueNames"] = RecordObject::array();
+    RecordObject record = priceItemRecord::newPriceItem(name);
+    record[priceItemRecord::key::attachments] = RecordObject::array({"Mag", "Scope"});
     return record;
 }
 

@@ -2,6 +2,7 @@
 
 // The main window in a fresh working directory, and the user's gestures on
 // the car config tables: clicks, double-clicks, row buttons.
+#include "core/carConfigRecord.h"
 #include "dialogAnswerer.h"
 #include "mossfenEditor.h"
 #include "recordObject.h"
@@ -19,14 +20,7 @@ namespace carConfigFixture {
 // A car config record as the editor creates it, with `members`.
 inline RecordObject carConfig(const QString& name, const QString& category,
                               const QStringList& members) {
-    RecordObject record = RecordObject::object();
-    record["uniqueName"] = name.toStdString();
-    record["category"] = category.toStdString();
-    record["items"] = RecordObject::array();
-    record["uniqueCarNames"] = RecordObject::array();
-    for (const QString& member : members)
-        record["uniqueCarNames"].push_back(member.toStdString());
-    return record;
+    return carConfigRecord::newCarConfig(name, category, members);
 }
 
 inline QStringList columnTexts(const QTableWidget* table, int column = 0) {
@@ -39,7 +33,7 @@ inline QStringList columnTexts(const QTableWidget* table, int column = 0) {
 }
 
 inline QStringList memberList(const RecordObject& record) {
-    return records::textList(records::member(record, "uniqueCarNames"));
+    return records::textList(records::member(record, carConfigRecord::key::members));
 }
 
 struct Editor {

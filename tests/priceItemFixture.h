@@ -2,6 +2,7 @@
 
 // A shown editor with helpers to reach the price item widgets the way a
 // user does: real clicks on cells and row buttons.
+#include "core/priceItemRecord.h"
 #include "dialogAnswerer.h"
 #include "jsonFormat.h"
 #include "mossfenEditor.h"

@@ -354,7 +354,7 @@ void TestCarConfigFiles::shortWriteKeepsEarlierFile() {
     e.createConfig(QStringLiteral("Alpha"));
     RecordObject& record = *e.store().find("Alpha");
     for (int index = 0; index < members; ++index)
-        record["uniqueCarNames"].push_back("member " + std::to_string(index));
+        carConfigRecord::membersOf(record).push_back("member " + std::to_string(index));
     const QByteArray old("{\"uniqueName\": \"Alpha\"}");
     writeFixture(e.file("Alpha.json"), old);
     const qint64 limit = old.size() + 64;
@@ -380,7 +380,7 @@ void TestCarConfigFiles::shortWriteMidExportKeepsTheFilesBefore() {
         e.createConfig(QString::fromLatin1(name));
     RecordObject& big = *e.store().find("Big");
     for (int index = 0; index < 4000; ++index)
-        big["uniqueCarNames"].push_back("member " + std::to_string(index));
+        carConfigRecord::membersOf(big).push_back("member " + std::to_string(index));
     const QByteArray alpha = configFile("Alpha", QString(), {});
 
     e.answerer.clearSeen();

@@ -335,7 +335,7 @@ void TestPriceItemFiles::exportStopsAtAShortWrite() {
     e.createItems({"First", "Big", "Later"});
     RecordObject& big = *e.store().find("Big");
     for (int i = 0; i < 2000; ++i)
-        big["attachmentUniqueNames"].push_back("attachment " + std::to_string(i));
+        big[priceItemRecord::key::attachments].push_back("attachment " + std::to_string(i));
     const QByteArray first = json::write(e.record("First"));
     QTemporaryDir folder;
     writeFixture(folder.filePath("Big.json"), "old");

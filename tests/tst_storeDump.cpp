@@ -1,5 +1,6 @@
 // The store dump kept ready between dumps: after any sequence of changes it
 // holds exactly the bytes of a fresh formatting of the whole store.
+#include "core/priceItemRecord.h"
 #include "literalNotation.h"
 #include "recordStore.h"
 #include "storeDump.h"
@@ -17,10 +18,10 @@ QByteArray freshDump(const RecordStore& store) {
 
 RecordObject priceItem(const QString& name, std::size_t padding = 0) {
     RecordObject record = RecordObject::object();
-    record["uniqueName"] = name.toStdString();
-    record["quantity"] = 1.0;
+    record[priceItemRecord::key::uniqueName] = name.toStdString();
+    record[priceItemRecord::key::quantity] = 1.0;
     record["note"] = std::string(padding, 'x');
-    record["attachmentUniqueNames"] = RecordObject::array();
+    record[priceItemRecord::key::attachments] = RecordObject::array();
     return record;
 }
 

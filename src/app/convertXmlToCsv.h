@@ -1,25 +1,11 @@
 #pragma once
 
+#include "core/cacheFiles.h"
+
 #include <QString>
 #include <QStringList>
 
 class ConversionsAhead;
-
-// The cache folder "CsvDataBase" in the working directory.
-namespace csvCache {
-
-// "CsvDataBase", relative to the working directory.
-QString folder();
-
-// Creates the cache folder when the working directory has no entry of that
-// name; FileError when it cannot be created.
-void ensureFolder();
-
-// The cache file of a types file: its name without ".xml", then ".csv",
-// directly in the cache folder.
-QString cachePathFor(const QString& xmlPath);
-
-} // namespace csvCache
 
 // Converts types files into the CSV cache. All the work happens while the
 // object is constructed; every failure escapes as an error and stops the

@@ -2,6 +2,7 @@
 
 #include "MainPopups.h"
 #include "busyGuard.h"
+#include "core/vehicleList.h"
 #include "fileIo.h"
 #include "guard.h"
 #include "jsonFormat.h"
@@ -13,38 +14,12 @@
 
 #include <QFileDialog>
 #include <exception>
-#include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace {
 
 const QString vehiclesCsvPath = QStringLiteral("vehicles.csv");
-
-// The value under `key` of a converted vehicle; a missing one stops the
-// import with an error naming the vehicle.
-const RecordObject& required(const RecordObject& vehicle, const QString& itemName,
-                             const char* key) {
-    const RecordObject* value = records::member(vehicle, key);
-    if (!value)
-        throw DataError(
-            QStringLiteral("The vehicle '%1' has no '%2'").arg(itemName, QString::fromLatin1(key)));
-    return *value;
-}
-
-// The distinct elements of an attachments array, each kept at its first place.
-RecordObject distinctAttachments(const RecordObject& attachments, const QString& itemName) {
-    if (!attachments.is_array())
-        throw DataError(
-            QStringLiteral("The attachments of the vehicle '%1' are not a list").arg(itemName));
-    RecordObject distinct = RecordObject::array();
-    std::unordered_set<std::string> seen;
-    for (const RecordObject& element : attachments)
-        if (seen.insert(element.dump()).second)
-            distinct.push_back(element);
-    return distinct;
-}
 
 } // namespace
 
@@ -82,17 +57,9 @@ void ImportVehicleJson::json_to_csv(const RecordObject& document) {
     std::vector<std::pair<QString, const RecordObject*>> converted;
     std::exception_ptr failure;
     try {
-        const RecordObject* vehicles = records::member(document, "vehicles");
-        if (!vehicles || !vehicles->is_array())
-            throw DataError(QStringLiteral("The vehicle list has no 'vehicles' array"));
-        for (const RecordObject& vehicle : *vehicles) {
+        for (const RecordObject& vehicle : vehicleList::vehiclesOf(document)) {
             content += vehicleCsv::line(vehicle);
-            const RecordObject* itemName = records::member(vehicle, "itemname");
-            if (!itemName)
-                throw DataError(QStringLiteral("A vehicle has no 'itemname'"));
-            if (!itemName->is_string())
-                throw DataError(QStringLiteral("A vehicle's 'itemname' is not a text"));
-            converted.emplace_back(records::textOf(*itemName), &vehicle);
+            converted.emplace_back(vehicleList::itemNameOf(vehicle), &vehicle);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -105,15 +72,8 @@ void ImportVehicleJson::json_to_csv(const RecordObject& document) {
 }
 
 void ImportVehicleJson::extract_data_to_unique_name() {
-    for (const auto& [itemName, vehicle] : convertedData) {
-        RecordObject record = RecordObject::object();
-        record["unique_name"] = records::toStd(itemName);
-        record["sellPrice"] = required(vehicle, itemName, "sellPrice");
-        record["buyPrice"] = required(vehicle, itemName, "buyCost");
-        record["attachmentUniqueNames"] =
-            distinctAttachments(required(vehicle, itemName, "attachments"), itemName);
-        uniqueNameData.insertOrAssign(itemName, std::move(record));
-    }
+    for (const auto& [itemName, vehicle] : convertedData)
+        uniqueNameData.insertOrAssign(itemName, vehicleList::priceItemOf(itemName, vehicle));
 }
 
 void ImportVehicleJson::importPriceItemJsonFiles() {

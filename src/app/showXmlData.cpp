@@ -1,17 +1,13 @@
 #include "showXmlData.h"
 
 #include "busyGuard.h"
-#include "convertXmlToCsv.h"
 #include "csvFormat.h"
-#include "fileArena.h"
-#include "fileIo.h"
 #include "guard.h"
 #include "memoryHeadroom.h"
 #include "recordFiles.h"
 #include "rowFilter.h"
 #include "ui_form.h"
 #include "updatesOff.h"
-#include "utf8.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -38,13 +34,6 @@ public:
 private:
     int m_place;
 };
-
-// Ascending order of character codes (code points, upper case before lower).
-bool byCharacterCodes(const QString& left, const QString& right) {
-    const QVector<uint> a = left.toUcs4();
-    const QVector<uint> b = right.toUcs4();
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
-}
 
 // Removing more separate runs of rows than this rebuilds the table instead,
 // since every removal moves all rows below it.
@@ -77,7 +66,8 @@ void rebuildWithout(QTableWidget& table, const std::vector<bool>& remove) {
 
 ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : ui(ui) {
     ui.xmlTable->setColumnCount(columnCount);
-    for (int column = 1; column < columnCount; ++column)
+    // Only the type name is shown.
+    for (int column = nameColumn + 1; column < columnCount; ++column)
         ui.xmlTable->setColumnHidden(column, true);
     RowFilter::of(ui.xmlTable); // follows the rows from the first one on
     loadFileFilter();
@@ -87,33 +77,16 @@ ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : ui(ui) {
 
 void ShowXmlData::loadFileFilter() {
     csvCache::ensureFolder();
-    const QString folder = csvCache::folder();
-    const QStringList names = recordFiles::entriesEndingWith(folder, QStringLiteral(".csv"));
-    QStringList entries;
-    for (const QString& name : names)
-        entries.append(folder + QLatin1Char('/') + name);
-    // All files in one block of memory: its pages are made far faster than
-    // those of one allocation per file.
-    auto memory = std::make_shared<FileArena>(entries);
-    CsvFiles files;
-    for (const QString& name : names) {
-        const QString path = fileIo::childPath(folder, name);
-        const QByteArray content = memory->read(path);
-        // Checked now, decoded when the box is checked.
-        if (utf8::firstInvalidByte(content.constData(), content.size()) >= 0)
-            fileIo::decodeUtf8(content, path); // throws the encoding error
-        files.contents.insert(name, content);
-    }
-    files.memory = std::move(memory);
-    createCheckboxFilter(files);
+    const QStringList names =
+        recordFiles::entriesEndingWith(csvCache::folder(), QStringLiteral(".csv"));
+    createCheckboxFilter(csvCache::read(names));
 }
 
 void ShowXmlData::createCheckboxFilter(const CsvFiles& files) {
     ui.fileFilter->clear();
     ui.xmlTable->setRowCount(0);
     csvFilesDict = files;
-    QStringList names = files.keys();
-    std::sort(names.begin(), names.end(), byCharacterCodes);
+    const QStringList names = csvCache::sortedNames(files);
     for (int place = 0; place < names.size(); ++place) {
         const QString name = names.at(place);
         auto* checkBox = new QCheckBox(name);
@@ -159,7 +132,7 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
         }
         if (!visible_content.contains(fileName))
             visible_content.append(fileName);
-        table.horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        table.horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
     } else if (state == Qt::Unchecked && visible_content.contains(fileName)) {
         removeTableRows(fileName);
         visible_content.removeAll(fileName);

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QByteArray>
-#include <QMap>
+#include "core/cacheFiles.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
-class FileArena;
 class QTableWidget;
 class Ui_MainWindow;
 
@@ -17,21 +15,13 @@ class ShowXmlData : public QObject {
     Q_OBJECT
 
 public:
-    // Cache file name (with ".csv") to the file's whole content, checked to
-    // be UTF-8 when read; its rows are made only when its box is checked.
-    // The contents are views of the memory all files of one rebuild were
-    // read into, which every copy of the map keeps.
-    struct CsvFiles {
-        QMap<QString, QByteArray> contents;
-        std::shared_ptr<const FileArena> memory;
+    // The cached files of one rebuild; a file's rows are made only when its
+    // box is checked.
+    using CsvFiles = csvCache::Files;
 
-        QByteArray value(const QString& fileName) const { return contents.value(fileName); }
-        QStringList keys() const { return contents.keys(); }
-        bool isEmpty() const { return contents.isEmpty(); }
-    };
-
-    // The type table's columns: the 13 fields of a type, then the name of
-    // the cache file the row came from.
+    // The type table's columns: the 13 fields of a type, the type name
+    // first, then the name of the cache file the row came from.
+    static constexpr int nameColumn = 0;
     static constexpr int columnCount = 14;
     static constexpr int sourceColumn = 13;
 

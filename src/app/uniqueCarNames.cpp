@@ -2,6 +2,7 @@
 
 #include "MainPopups.h"
 #include "busyGuard.h"
+#include "core/carConfigRecord.h"
 #include "guard.h"
 #include "nameTable.h"
 #include "rowButton.h"
@@ -13,11 +14,8 @@
 
 namespace {
 
-const QString addCarConfigText() {
-    return QStringLiteral("Add Car Config");
-}
-const QString addCategoryText() {
-    return QStringLiteral("Add Category");
+const QString noConfigText() {
+    return QStringLiteral("Please select or Create a Car Config");
 }
 
 QTableWidgetItem* centredItem(const QString& text) {
@@ -26,19 +24,22 @@ QTableWidgetItem* centredItem(const QString& text) {
     return item;
 }
 
-// The member list of a car config record.
-RecordObject& membersOf(CarConfigRecord& record) {
-    return record["uniqueCarNames"];
+} // namespace
+
+QString UniqueCarNames::addCarConfigText() {
+    return QStringLiteral("Add Car Config");
 }
 
-} // namespace
+QString UniqueCarNames::addCategoryText() {
+    return QStringLiteral("Add Category");
+}
 
 UniqueCarNames::UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesData,
                                RecordStore& uniqueNameData, MainPopups& mainPopups)
     : ui(ui), uniqueCarNamesData(uniqueCarNamesData), uniqueNameData(uniqueNameData),
       mainPopups(mainPopups) {
     nameTable::setUpColumns(ui.carConfigTable, {QStringLiteral("Car Config"), QString()});
-    ui.carConfigTable->setRowCount(1);
+    ui.carConfigTable->setRowCount(firstConfigRow);
     connectGuarded(ui.carConfigTable, &QTableWidget::itemClicked, this,
                    [this] { tableItemClicked(); });
 
@@ -48,7 +49,7 @@ UniqueCarNames::UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesDat
     connectGuarded(ui.uniqueNameTable, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addUniqueCarNameToTable(item); });
 
-    ui.carConfigTable->setItem(0, 0, centredItem(addCarConfigText()));
+    ui.carConfigTable->setItem(addRow, ConfigNameColumn, centredItem(addCarConfigText()));
     connectGuarded(ui.carConfigTable, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addCarConfigName(item); });
 
@@ -65,7 +66,8 @@ UniqueCarNames::UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesDat
 
     // The delete buttons of the config rows live only while their row is in view.
     new VisibleRowButtons(
-        ui.carConfigTable, {1}, [this](int row, int) { return carRowButton(row); }, this);
+        ui.carConfigTable, {ConfigDeleteColumn}, [this](int row, int) { return carRowButton(row); },
+        this);
 }
 
 QPushButton* UniqueCarNames::createButton(const QString& iconPath, std::function<void()> onClick) {
@@ -107,23 +109,18 @@ void UniqueCarNames::addUniqueCarName(const QString& name) {
         mainPopups.showPopup(QStringLiteral("%1 already exists in Unique Car Names").arg(name));
         return;
     }
-    CarConfigRecord record = RecordObject::object();
-    record["uniqueName"] = records::toStd(name);
-    record["category"] = "";
-    record["items"] = RecordObject::array();
-    record["uniqueCarNames"] = RecordObject::array();
-    uniqueCarNamesData.insertOrAssign(name, std::move(record));
+    uniqueCarNamesData.insertOrAssign(name, carConfigRecord::newCarConfig(name));
     insertCarItemToTable(name);
 }
 
 void UniqueCarNames::fillCarRow(int row, const QString& name) {
-    ui.carConfigTable->setItem(row, 0, new QTableWidgetItem(name));
-    ui.carConfigTable->setItem(row, 1, new QTableWidgetItem(QString()));
+    ui.carConfigTable->setItem(row, ConfigNameColumn, new QTableWidgetItem(name));
+    ui.carConfigTable->setItem(row, ConfigCategoryColumn, new QTableWidgetItem(QString()));
 }
 
 QPushButton* UniqueCarNames::carRowButton(int row) {
-    const QTableWidgetItem* item = ui.carConfigTable->item(row, 0);
-    if (row < 1 || !item)
+    const QTableWidgetItem* item = ui.carConfigTable->item(row, ConfigNameColumn);
+    if (row < firstConfigRow || !item)
         return nullptr;
     const QString name = item->text();
     return createButton(rowButton::deleteIconPath(), [this, name] { deleteUniqueCarName(name); });
@@ -138,8 +135,8 @@ void UniqueCarNames::insertCarItemToTable(const QString& name) {
 void UniqueCarNames::deleteUniqueCarName(const QString& name) {
     if (!uniqueCarNamesData.remove(name))
         return;
-    const int row = nameTable::findRow(ui.carConfigTable, name, 1);
-    if (row >= 1)
+    const int row = nameTable::findRow(ui.carConfigTable, name, firstConfigRow);
+    if (row >= firstConfigRow)
         ui.carConfigTable->removeRow(row);
     ui.uniqueCarNamesTable->setRowCount(0);
     const QTableWidgetItem* category = ui.categoryName->item(0, 0);
@@ -158,16 +155,11 @@ void UniqueCarNames::tableItemClicked() {
     if (!record)
         return;
     // Members that are no price items any more leave the record for good.
-    RecordObject& members = membersOf(*record);
-    RecordObject kept = RecordObject::array();
-    for (RecordObject& member : members)
-        if (member.is_string() && uniqueNameData.contains(records::textOf(member)))
-            kept.push_back(std::move(member));
-    members = std::move(kept);
-    const RecordObject* stored = records::member(*record, "category");
-    const QString category = stored ? records::textOf(*stored) : QString();
+    carConfigRecord::keepPriceItemMembers(*record, uniqueNameData);
+    const QString category = carConfigRecord::categoryOf(*record);
     showCategory(category.isEmpty() ? addCategoryText() : category);
-    updateUniqueCarNamesTable(ui.uniqueCarNamesTable, records::textList(&members));
+    updateUniqueCarNamesTable(ui.uniqueCarNamesTable,
+                              records::textList(&carConfigRecord::membersOf(*record)));
 }
 
 void UniqueCarNames::addCategoryName(QTableWidgetItem* item) {
@@ -177,7 +169,7 @@ void UniqueCarNames::addCategoryName(QTableWidgetItem* item) {
     if (category.isEmpty())
         return;
     if (!selectedRecord()) {
-        mainPopups.showPopup(QStringLiteral("Please select or Create a Car Config"));
+        mainPopups.showPopup(noConfigText());
         return;
     }
     showCategory(category);
@@ -187,13 +179,13 @@ void UniqueCarNames::addCategoryName(QTableWidgetItem* item) {
 void UniqueCarNames::addCategoryNameToUniqueCarName(const QString& category) {
     CarConfigRecord* record = selectedRecord();
     if (!record) {
-        mainPopups.showPopup(QStringLiteral("Please select or Create a Car Config"));
+        mainPopups.showPopup(noConfigText());
         return;
     }
-    (*record)["category"] = records::toStd(category);
+    (*record)[carConfigRecord::key::category] = records::toStd(category);
     const int row = ui.carConfigTable->currentRow();
     if (row >= 0)
-        ui.carConfigTable->setItem(row, 1, new QTableWidgetItem(category));
+        ui.carConfigTable->setItem(row, ConfigCategoryColumn, new QTableWidgetItem(category));
     ui.categoryName->clearSelection();
 }
 
@@ -201,20 +193,20 @@ void UniqueCarNames::addUniqueCarNameToTable(QTableWidgetItem* item) {
     const QString name = item->text();
     CarConfigRecord* record = selectedRecord();
     if (!record) {
-        mainPopups.showPopup(QStringLiteral("Please select or Create a Car Config"));
+        mainPopups.showPopup(noConfigText());
         return;
     }
-    membersOf(*record).push_back(records::toStd(name));
+    carConfigRecord::membersOf(*record).push_back(records::toStd(name));
     nameTable::appendRow(ui.uniqueCarNamesTable, name, deleteMemberAction());
 }
 
 void UniqueCarNames::deleteUniqueCarNameFromTable(int /*row*/, const QString& name) {
     CarConfigRecord* record = selectedRecord();
     if (!record) {
-        mainPopups.showPopup(QStringLiteral("Please select or Create a Car Config"));
+        mainPopups.showPopup(noConfigText());
         return;
     }
-    RecordObject& members = membersOf(*record);
+    RecordObject& members = carConfigRecord::membersOf(*record);
     if (!records::removeFirstText(&members, name)) {
         mainPopups.showPopup(QStringLiteral("%1 not found in Unique Car Names").arg(name));
         return;

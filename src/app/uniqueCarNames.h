@@ -20,6 +20,14 @@ class UniqueCarNames : public QObject {
     Q_OBJECT
 
 public:
+    // The config list: row 0 is the add row "Add Car Config", each row below
+    // it one config, its name in the first column; the second column holds
+    // the delete button over an item with the category set from the list
+    // (empty until then).
+    static constexpr int addRow = 0;
+    static constexpr int firstConfigRow = 1;
+    enum ConfigColumn { ConfigNameColumn = 0, ConfigDeleteColumn = 1, ConfigCategoryColumn = 1 };
+
     UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesData, RecordStore& uniqueNameData,
                    MainPopups& mainPopups);
 
@@ -56,6 +64,9 @@ public:
     const std::optional<QString>& selection() const { return selectedItem; }
 
 private:
+    // The texts of the add row and of the category cell without a category.
+    static QString addCarConfigText();
+    static QString addCategoryText();
     // The record of the selected config, or nullptr when no config is selected.
     CarConfigRecord* selectedRecord();
     // The prompt behind the cell (0,0) that shows `cellText`, titled like the

@@ -2,6 +2,7 @@
 #include "uniqueCarNames.h"
 
 #include "MainPopups.h"
+#include "core/carConfigRecord.h"
 #include "errorReport.h"
 #include "fileIo.h"
 #include "jsonFormat.h"
@@ -12,36 +13,6 @@
 #include <QTableWidget>
 #include <exception>
 #include <utility>
-
-namespace {
-
-const char* const requiredKeys[] = {"uniqueName", "category", "items", "uniqueCarNames"};
-
-bool holdsRequiredKeys(const RecordObject& value) {
-    if (!value.is_object())
-        return false;
-    for (const char* key : requiredKeys)
-        if (!value.contains(key))
-            return false;
-    return true;
-}
-
-// The config list and the member table need texts: a config file whose name,
-// category or members are of other kinds is refused whole.
-void checkKinds(const RecordObject& config) {
-    if (!config.at("uniqueName").is_string())
-        throw DataError(QStringLiteral("uniqueName is not a text"));
-    if (!config.at("category").is_string())
-        throw DataError(QStringLiteral("category is not a text"));
-    const RecordObject& members = config.at("uniqueCarNames");
-    if (!members.is_array())
-        throw DataError(QStringLiteral("uniqueCarNames is not a list"));
-    for (const RecordObject& member : members)
-        if (!member.is_string())
-            throw DataError(QStringLiteral("uniqueCarNames holds a value that is not a text"));
-}
-
-} // namespace
 
 void UniqueCarNames::exportUniqueCarNamesData(const RecordStore& store) {
     // Yes and No only: the question comes again for every existing file.
@@ -54,16 +25,16 @@ void UniqueCarNames::clearAllTable(QTableWidget* table) {
 }
 
 void UniqueCarNames::importCarConfigJsonFile() {
-    if (ui.carConfigTable->rowCount() >= 2 && !recordFiles::confirmClear())
+    if (ui.carConfigTable->rowCount() > firstConfigRow && !recordFiles::confirmClear())
         return;
     const QString folder =
         recordFiles::chooseFolder(QStringLiteral("Select Folder to Import Car Config"));
     if (folder.isEmpty())
         return;
 
-    ui.carConfigTable->setRowCount(1);
+    ui.carConfigTable->setRowCount(firstConfigRow);
     clearAllTable(ui.uniqueCarNamesTable);
-    showCategory(QStringLiteral("Add Category"));
+    showCategory(addCategoryText());
     uniqueCarNamesData.clear();
     selectedItem.reset();
 
@@ -82,10 +53,10 @@ void UniqueCarNames::importCarConfigJsonFile() {
     // The last config stored holds the last valid file's content, also when
     // an earlier file had its name.
     if (!configNames.isEmpty())
-        updateUniqueCarNamesTable(
-            ui.uniqueCarNamesTable,
-            records::textList(
-                &std::as_const(uniqueCarNamesData).find(configNames.last())->at("uniqueCarNames")));
+        updateUniqueCarNamesTable(ui.uniqueCarNamesTable,
+                                  records::textList(&std::as_const(uniqueCarNamesData)
+                                                         .find(configNames.last())
+                                                         ->at(carConfigRecord::key::members)));
 
     if (!failed.isEmpty())
         mainPopups.showPopup(
@@ -99,12 +70,12 @@ bool UniqueCarNames::importFile(const QString& folder, const QString& fileName,
     QString reason;
     try {
         RecordObject config = json::read(fileIo::readAll(recordFiles::entryPath(folder, fileName)));
-        if (!holdsRequiredKeys(config)) {
+        if (!carConfigRecord::holdsRequiredKeys(config)) {
             failed.append(fileName);
             return false;
         }
-        checkKinds(config);
-        const QString name = records::textOf(config.at("uniqueName"));
+        carConfigRecord::checkKinds(config);
+        const QString name = records::textOf(config.at(carConfigRecord::key::uniqueName));
         uniqueCarNamesData.insertOrAssign(name, std::move(config));
         configNames.append(name);
         return true;

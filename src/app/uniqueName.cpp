@@ -2,34 +2,22 @@
 
 #include "MainPopups.h"
 #include "busyGuard.h"
+#include "core/carConfigRecord.h"
+#include "core/priceItemRecord.h"
 #include "guard.h"
 #include "literalNotation.h"
 #include "nameTable.h"
 #include "rowButton.h"
 #include "rowFilter.h"
+#include "showXmlData.h"
 #include "storeDump.h"
 #include "ui_form.h"
 #include "visibleRowButtons.h"
 
 #include <QIntValidator>
 #include <QSet>
-#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
-
-namespace {
-
-// Whether the list under `key` holds `name` as a text.
-bool lists(const RecordObject& record, const char* key, const std::string& name) {
-    const RecordObject* list = records::member(record, key);
-    if (!list || !list->is_array())
-        return false;
-    return std::any_of(list->begin(), list->end(), [&name](const RecordObject& element) {
-        return element.is_string() && element.get_ref<const std::string&>() == name;
-    });
-}
-
-} // namespace
 
 UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
                                  RecordStore& uniqueCarNamesData, MainPopups& mainPopups)
@@ -48,7 +36,7 @@ UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
 
     RowFilter::of(ui.uniqueNameTable); // the search follows the rows from the first one on
     rowButtons = new VisibleRowButtons(
-        ui.uniqueNameTable, {1, 2, 3},
+        ui.uniqueNameTable, {AttachButtonColumn, OptionalButtonColumn, DeleteButtonColumn},
         [this](int row, int column) { return makeRowButton(row, column); }, this);
     connectSignals();
 }
@@ -88,7 +76,7 @@ void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
         mainPopups.showPopup(QStringLiteral("item is already in the list!"), QMessageBox::Warning);
         return;
     }
-    uniqueNameData.insertOrAssign(name, records::newPriceItem(name));
+    uniqueNameData.insertOrAssign(name, priceItemRecord::newPriceItem(name));
     insertItemToTable(name);
     // The whole store after every record created, also inside the bulk adds:
     // n adds write n dumps, each one record longer than the one before.
@@ -106,7 +94,7 @@ void UniqueNameItems::addAllItemsFromUniqueNameTableToUniqueNameData() {
         const StoreDump::Batch dumps(*storeDump);
         // Every row, also those the type search hides.
         for (int row = 0; row < ui.xmlTable->rowCount(); ++row) {
-            QTableWidgetItem* item = ui.xmlTable->item(row, 0);
+            QTableWidgetItem* item = ui.xmlTable->item(row, ShowXmlData::nameColumn);
             if (!item)
                 continue;
             if (uniqueNameData.contains(item->text()))
@@ -155,7 +143,7 @@ void UniqueNameItems::insertItemToTable(const QString& name) {
     QTableWidget* table = ui.uniqueNameTable;
     const int row = table->rowCount();
     table->insertRow(row);
-    table->setItem(row, 0, new QTableWidgetItem(name));
+    table->setItem(row, NameColumn, new QTableWidgetItem(name));
     // The three row buttons come from makeRowButton once the row is in view.
 }
 
@@ -166,21 +154,21 @@ void UniqueNameItems::insertItemsToTable(const QStringList& names) {
     const int first = table->rowCount();
     table->setRowCount(first + names.size());
     for (int index = 0; index < names.size(); ++index)
-        table->setItem(first + index, 0, new QTableWidgetItem(names.at(index)));
+        table->setItem(first + index, NameColumn, new QTableWidgetItem(names.at(index)));
 }
 
 QWidget* UniqueNameItems::makeRowButton(int row, int column) {
-    const QTableWidgetItem* item = ui.uniqueNameTable->item(row, 0);
+    const QTableWidgetItem* item = ui.uniqueNameTable->item(row, NameColumn);
     if (!item)
         return nullptr;
     // Bound to the name the row holds, never to a row number.
     const QString name = item->text();
     switch (column) {
-    case 1:
+    case AttachButtonColumn:
         return createButton(rowButton::addIconPath(), [this, name] { addAttachment(name); });
-    case 2:
+    case OptionalButtonColumn:
         return createButton(rowButton::addIconPath(), [this, name] { addOptional(name); });
-    case 3:
+    case DeleteButtonColumn:
         return createButton(rowButton::deleteIconPath(), [this, name] { deleteUniqueName(name); });
     default:
         return nullptr;
@@ -199,15 +187,7 @@ void UniqueNameItems::deleteUniqueName(const QString& name) {
     ui.carConfigTable->clearSelection();
     ui.uniqueCarNamesTable->setRowCount(0);
     // Only the records that list the name are changed (and dumped anew).
-    const std::string text = records::toStd(name);
-    for (const auto& [key, record] : std::as_const(uniqueNameData)) {
-        if (!lists(record, "attachmentUniqueNames", text) &&
-            !lists(record, "optionalAttachmentUniqueNames", text))
-            continue;
-        RecordObject* changed = uniqueNameData.find(key);
-        records::removeFirstText(records::member(*changed, "attachmentUniqueNames"), name);
-        records::removeFirstText(records::member(*changed, "optionalAttachmentUniqueNames"), name);
-    }
+    priceItemRecord::removeFromAttachments(uniqueNameData, name);
     const int row = nameTable::findRow(ui.uniqueNameTable, name);
     if (row >= 0) {
         ui.uniqueNameTable->removeRow(row);
@@ -218,8 +198,7 @@ void UniqueNameItems::deleteUniqueName(const QString& name) {
 }
 
 void UniqueNameItems::removeDeletedItemFromUniqueCarNames(const QString& name) {
-    for (auto& [key, record] : uniqueCarNamesData)
-        records::removeFirstText(records::member(record, "uniqueCarNames"), name);
+    carConfigRecord::removeMember(uniqueCarNamesData, name);
 }
 
 void UniqueNameItems::uniqueNameFilter(const QString& text) {

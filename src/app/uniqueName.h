@@ -29,6 +29,14 @@ class UniqueNameItems : public QObject {
     Q_OBJECT
 
 public:
+    // The columns of the price item list: the name, then its row buttons.
+    enum ListColumn {
+        NameColumn = 0,
+        AttachButtonColumn = 1,
+        OptionalButtonColumn = 2,
+        DeleteButtonColumn = 3
+    };
+
     UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData, RecordStore& uniqueCarNamesData,
                     MainPopups& mainPopups);
     ~UniqueNameItems() override;

@@ -2,6 +2,7 @@
 // tables, and attaching and detaching names.
 #include "uniqueName.h"
 
+#include "core/priceItemRecord.h"
 #include "nameTable.h"
 #include "priceFields.h"
 #include "ui_form.h"
@@ -10,9 +11,6 @@
 #include <limits>
 
 namespace {
-
-constexpr const char* attachmentKey = "attachmentUniqueNames";
-constexpr const char* optionalKey = "optionalAttachmentUniqueNames";
 
 int clampedToInt(qint64 number) {
     return static_cast<int>(
@@ -51,17 +49,18 @@ void UniqueNameItems::tableItemClicked() {
 }
 
 void UniqueNameItems::showRecordFromList(const QString& name) {
-    showPrice(ui.buyPrice, name, "buyPrice");
-    showPrice(ui.sellPrice, name, "sellPrice");
+    showPrice(ui.buyPrice, name, priceItemRecord::key::buyPrice);
+    showPrice(ui.sellPrice, name, priceItemRecord::key::sellPrice);
     showQuantity(name);
     showPremium(name);
     // The record is looked up again: the write-back may have added keys.
     const PriceItemRecord* record = uniqueNameData.find(name);
     if (!record)
         return;
-    updateAttachmentTable(ui.addAttachment,
-                          records::textList(records::member(*record, attachmentKey)));
-    updateAttachmentTable(ui.addOptional, records::textList(records::member(*record, optionalKey)));
+    updateAttachmentTable(ui.addAttachment, records::textList(records::member(
+                                                *record, priceItemRecord::key::attachments)));
+    updateAttachmentTable(ui.addOptional, records::textList(records::member(
+                                              *record, priceItemRecord::key::optionals)));
 }
 
 // Each show step looks the record up afresh: a change handler run by the step
@@ -78,7 +77,7 @@ void UniqueNameItems::showQuantity(const QString& name) {
     const PriceItemRecord* record = uniqueNameData.find(name);
     if (!record)
         return;
-    const RecordObject* quantity = records::member(*record, "quantity");
+    const RecordObject* quantity = records::member(*record, priceItemRecord::key::quantity);
     if (!quantity) {
         ui.quantityValue->setValue(1);
         return;
@@ -98,7 +97,7 @@ void UniqueNameItems::showPremium(const QString& name) {
     const PriceItemRecord* record = uniqueNameData.find(name);
     if (!record)
         return;
-    const RecordObject* premium = records::member(*record, "isPremium");
+    const RecordObject* premium = records::member(*record, priceItemRecord::key::isPremium);
     if (!premium) {
         ui.isPremium->setChecked(false);
         return;
@@ -128,30 +127,25 @@ void UniqueNameItems::showSideTableRecord(QTableWidget* table, QTableWidgetItem*
     if (!record)
         return;
     selectedItem = name;
-    // Missing detail keys are appended, in this order; present ones stay.
-    const std::pair<const char*, RecordObject> defaults[] = {
-        {"isPremium", false}, {"buyPrice", 0}, {"sellPrice", 0}, {"quantity", 1}};
-    for (const auto& [key, value] : defaults)
-        if (!records::member(*record, key))
-            (*record)[key] = value;
+    priceItemRecord::addMissingDetails(*record);
     // The side tables keep showing the lists of the record selected before.
     showPremium(name);
-    showPrice(ui.buyPrice, name, "buyPrice");
-    showPrice(ui.sellPrice, name, "sellPrice");
+    showPrice(ui.buyPrice, name, priceItemRecord::key::buyPrice);
+    showPrice(ui.sellPrice, name, priceItemRecord::key::sellPrice);
     showQuantity(name);
 }
 
 void UniqueNameItems::updateIsPremiumValue() {
     if (PriceItemRecord* record = selectedRecord())
-        (*record)["isPremium"] = ui.isPremium->isChecked();
+        (*record)[priceItemRecord::key::isPremium] = ui.isPremium->isChecked();
 }
 
 void UniqueNameItems::updateBuyPrice() {
-    storePrice(ui.buyPrice, "buyPrice");
+    storePrice(ui.buyPrice, priceItemRecord::key::buyPrice);
 }
 
 void UniqueNameItems::updateSellPrice() {
-    storePrice(ui.sellPrice, "sellPrice");
+    storePrice(ui.sellPrice, priceItemRecord::key::sellPrice);
 }
 
 void UniqueNameItems::storePrice(QLineEdit* field, const char* key) {
@@ -174,15 +168,15 @@ void UniqueNameItems::storePrice(QLineEdit* field, const char* key) {
 
 void UniqueNameItems::updateQuantityValue() {
     if (PriceItemRecord* record = selectedRecord())
-        (*record)["quantity"] = ui.quantityValue->value();
+        (*record)[priceItemRecord::key::quantity] = ui.quantityValue->value();
 }
 
 void UniqueNameItems::addAttachment(const QString& name) {
-    attachTo(ui.addAttachment, attachmentKey, name);
+    attachTo(ui.addAttachment, priceItemRecord::key::attachments, name);
 }
 
 void UniqueNameItems::addOptional(const QString& name) {
-    attachTo(ui.addOptional, optionalKey, name);
+    attachTo(ui.addOptional, priceItemRecord::key::optionals, name);
 }
 
 void UniqueNameItems::attachTo(QTableWidget* table, const char* key, const QString& name) {
@@ -200,11 +194,11 @@ void UniqueNameItems::attachTo(QTableWidget* table, const char* key, const QStri
 }
 
 void UniqueNameItems::deleteAttachment(int rowPosition, const QString& name) {
-    detachFrom(ui.addAttachment, attachmentKey, rowPosition, name);
+    detachFrom(ui.addAttachment, priceItemRecord::key::attachments, rowPosition, name);
 }
 
 void UniqueNameItems::deleteOptional(int rowPosition, const QString& name) {
-    detachFrom(ui.addOptional, optionalKey, rowPosition, name);
+    detachFrom(ui.addOptional, priceItemRecord::key::optionals, rowPosition, name);
 }
 
 void UniqueNameItems::detachFrom(QTableWidget* table, const char* key, int rowPosition,

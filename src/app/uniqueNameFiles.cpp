@@ -3,6 +3,7 @@
 #include "uniqueName.h"
 
 #include "MainPopups.h"
+#include "core/priceItemRecord.h"
 #include "fileIo.h"
 #include "jsonFormat.h"
 #include "mossfenError.h"
@@ -70,14 +71,9 @@ bool UniqueNameItems::importFile(const QString& folder, const QString& fileName,
             QMessageBox::Warning);
         return false;
     }
-    const RecordObject* name = records::member(value, "uniqueName");
-    if (!name || !records::member(value, "attachmentUniqueNames") ||
-        !records::member(value, "optionalAttachmentUniqueNames"))
+    if (!priceItemRecord::isPriceItemFile(value))
         return false;
-    // A name that is not text cannot key the store or name a row.
-    if (!name->is_string())
-        return false;
-    const QString key = records::textOf(*name);
+    const QString key = records::textOf(value.at(priceItemRecord::key::uniqueName));
     // A repeated name replaces the record in place and still gets its own row.
     uniqueNameData.insertOrAssign(key, std::move(value));
     rows.append(key);

@@ -126,17 +126,4 @@ bool sameValue(const RecordObject& a, const RecordObject& b) {
     return true;
 }
 
-PriceItemRecord newPriceItem(const QString& name) {
-    PriceItemRecord record = RecordObject::object();
-    record["uniqueName"] = toStd(name);
-    record["type"] = toStd(name);
-    record["quantity"] = 1.0;
-    record["sellPrice"] = 1;
-    record["buyPrice"] = 1;
-    record["isPremium"] = false;
-    record["attachmentUniqueNames"] = RecordObject::array();
-    record["optionalAttachmentUniqueNames"] = RecordObject::array();
-    return record;
-}
-
 } // namespace records

@@ -9,6 +9,13 @@
 // order; assigning to a present key keeps its place. Note that the
 // library's equality treats 1 and 1.0 as equal: use sameValue() where the
 // kind matters.
+//
+// Not QJsonObject with QJsonDocument: those sort an object's keys, hold every
+// number as a double (integers past 2^53 would change), cannot read or
+// write NaN and Infinity, and word their errors otherwise. Files must come
+// back key for key, digit for digit, and a broken file must be reported
+// with the exact error text, so records are nlohmann's ordered_json and the
+// JSON reader and writer are the editor's own (jsonFormat.h).
 using RecordObject = nlohmann::ordered_json;
 
 // Price item records, car config records and vehicle entries are all
@@ -47,9 +54,5 @@ bool removeFirstText(RecordObject* list, const QString& name);
 // unsigned integer of equal value are the same; NaN is the same as NaN;
 // 0.0 and -0.0 differ. Any depth of nesting is compared without recursion.
 bool sameValue(const RecordObject& a, const RecordObject& b);
-
-// A new price item as the type table makes it; key order and kinds matter
-// (quantity is the fractional 1.0, the prices the integer 1).
-PriceItemRecord newPriceItem(const QString& name);
 
 } // namespace records

@@ -1,0 +1,71 @@
+#include "core/cacheFiles.h"
+
+#include "formats/fileArena.h"
+#include "formats/fileIo.h"
+#include "formats/mossfenError.h"
+#include "formats/utf8.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QVector>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
+
+namespace csvCache {
+
+QString folder() {
+    return QStringLiteral("CsvDataBase");
+}
+
+void ensureFolder() {
+    const QFileInfo entry(folder());
+    // A dangling link counts as an entry too.
+    if (entry.exists() || entry.isSymLink())
+        return;
+    if (::mkdir(QFile::encodeName(folder()).constData(), 0777) != 0)
+        throw FileError(folder(), QStringLiteral("create"),
+                        QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString cachePathFor(const QString& xmlPath) {
+    QString name = QFileInfo(xmlPath).fileName();
+    if (name.endsWith(QLatin1String(".xml")))
+        name.chop(4);
+    return fileIo::childPath(folder(), name + QStringLiteral(".csv"));
+}
+
+Files read(const QStringList& names) {
+    const QString folderPath = folder();
+    QStringList entries;
+    for (const QString& name : names)
+        entries.append(folderPath + QLatin1Char('/') + name);
+    // All files in one block of memory: its pages are made far faster than
+    // those of one allocation per file.
+    auto memory = std::make_shared<FileArena>(entries);
+    Files files;
+    for (const QString& name : names) {
+        const QString path = fileIo::childPath(folderPath, name);
+        const QByteArray content = memory->read(path);
+        // Checked now, decoded when the box is checked.
+        if (utf8::firstInvalidByte(content.constData(), content.size()) >= 0)
+            fileIo::decodeUtf8(content, path); // throws the encoding error
+        files.contents.insert(name, content);
+    }
+    files.memory = std::move(memory);
+    return files;
+}
+
+QStringList sortedNames(const Files& files) {
+    QStringList names = files.keys();
+    std::sort(names.begin(), names.end(), [](const QString& left, const QString& right) {
+        const QVector<uint> a = left.toUcs4();
+        const QVector<uint> b = right.toUcs4();
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    });
+    return names;
+}
+
+} // namespace csvCache

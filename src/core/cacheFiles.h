@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class FileArena;
+
+// The cache folder "CsvDataBase" in the working directory.
+namespace csvCache {
+
+// "CsvDataBase", relative to the working directory.
+QString folder();
+
+// Creates the cache folder when the working directory has no entry of that
+// name; FileError when it cannot be created.
+void ensureFolder();
+
+// The cache file of a types file: its name without ".xml", then ".csv",
+// directly in the cache folder.
+QString cachePathFor(const QString& xmlPath);
+
+// Cache file name (with ".csv") to the file's whole content, checked to be
+// UTF-8 when read. The contents are views of the memory all files of one
+// read were put into, which every copy of the map keeps.
+struct Files {
+    QMap<QString, QByteArray> contents;
+    std::shared_ptr<const FileArena> memory;
+
+    QByteArray value(const QString& fileName) const { return contents.value(fileName); }
+    QStringList keys() const { return contents.keys(); }
+    bool isEmpty() const { return contents.isEmpty(); }
+};
+
+// Reads the files `names` of the cache folder. A file that cannot be read
+// or is not UTF-8 escapes as an error.
+Files read(const QStringList& names);
+
+// The file names of `files` in ascending order of character codes (code
+// points, upper case before lower), the order of the file list.
+QStringList sortedNames(const Files& files);
+
+} // namespace csvCache

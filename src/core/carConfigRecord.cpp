@@ -1,0 +1,66 @@
+#include "core/carConfigRecord.h"
+
+#include "formats/mossfenError.h"
+
+#include <utility>
+
+namespace carConfigRecord {
+
+CarConfigRecord newCarConfig(const QString& name, const QString& category,
+                             const QStringList& members) {
+    CarConfigRecord record = RecordObject::object();
+    record[key::uniqueName] = records::toStd(name);
+    record[key::category] = records::toStd(category);
+    record[key::items] = RecordObject::array();
+    RecordObject& list = record[key::members] = RecordObject::array();
+    for (const QString& member : members)
+        list.push_back(records::toStd(member));
+    return record;
+}
+
+RecordObject& membersOf(CarConfigRecord& record) {
+    return record[key::members];
+}
+
+QString categoryOf(const CarConfigRecord& record) {
+    const RecordObject* stored = records::member(record, key::category);
+    return stored ? records::textOf(*stored) : QString();
+}
+
+bool holdsRequiredKeys(const RecordObject& value) {
+    if (!value.is_object())
+        return false;
+    for (const char* required : {key::uniqueName, key::category, key::items, key::members})
+        if (!value.contains(required))
+            return false;
+    return true;
+}
+
+void checkKinds(const RecordObject& config) {
+    if (!config.at(key::uniqueName).is_string())
+        throw DataError(QStringLiteral("uniqueName is not a text"));
+    if (!config.at(key::category).is_string())
+        throw DataError(QStringLiteral("category is not a text"));
+    const RecordObject& members = config.at(key::members);
+    if (!members.is_array())
+        throw DataError(QStringLiteral("uniqueCarNames is not a list"));
+    for (const RecordObject& member : members)
+        if (!member.is_string())
+            throw DataError(QStringLiteral("uniqueCarNames holds a value that is not a text"));
+}
+
+void keepPriceItemMembers(CarConfigRecord& record, const RecordStore& priceItems) {
+    RecordObject& members = membersOf(record);
+    RecordObject kept = RecordObject::array();
+    for (RecordObject& member : members)
+        if (member.is_string() && priceItems.contains(records::textOf(member)))
+            kept.push_back(std::move(member));
+    members = std::move(kept);
+}
+
+void removeMember(RecordStore& carConfigs, const QString& name) {
+    for (auto& [configName, record] : carConfigs)
+        records::removeFirstText(records::member(record, key::members), name);
+}
+
+} // namespace carConfigRecord

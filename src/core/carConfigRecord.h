@@ -1,0 +1,46 @@
+#pragma once
+
+#include "formats/recordObject.h"
+#include "formats/recordStore.h"
+
+#include <QString>
+#include <QStringList>
+
+// The car config record: a named group of price items with a category.
+namespace carConfigRecord {
+
+// The keys of a car config record.
+namespace key {
+constexpr const char* uniqueName = "uniqueName";
+constexpr const char* category = "category";
+constexpr const char* items = "items";
+constexpr const char* members = "uniqueCarNames";
+} // namespace key
+
+// A car config with `category` and `members`; key order matters. The
+// editor creates one with the empty category and no members.
+CarConfigRecord newCarConfig(const QString& name, const QString& category = QString(),
+                             const QStringList& members = {});
+
+// The member list of `record`, made (null) when missing.
+RecordObject& membersOf(CarConfigRecord& record);
+
+// The category of `record`, or the empty text when it has none or it is no
+// text.
+QString categoryOf(const CarConfigRecord& record);
+
+// Whether an imported object has all four keys.
+bool holdsRequiredKeys(const RecordObject& value);
+
+// The config list and the member table need texts: throws DataError naming
+// the first of name, category or members that is of another kind. The
+// object must hold the required keys.
+void checkKinds(const RecordObject& config);
+
+// Keeps only the members that are texts naming a record of `priceItems`.
+void keepPriceItemMembers(CarConfigRecord& record, const RecordStore& priceItems);
+
+// Removes the first `name` from the member list of every config.
+void removeMember(RecordStore& carConfigs, const QString& name);
+
+} // namespace carConfigRecord

@@ -1,0 +1,65 @@
+#include "core/vehicleList.h"
+
+#include "core/priceItemRecord.h"
+#include "formats/mossfenError.h"
+
+#include <string>
+#include <unordered_set>
+
+namespace vehicleList {
+
+namespace {
+
+// The value under `key` of a converted vehicle; a missing one stops the
+// import with an error naming the vehicle.
+const RecordObject& required(const RecordObject& vehicle, const QString& itemName,
+                             const char* key) {
+    const RecordObject* value = records::member(vehicle, key);
+    if (!value)
+        throw DataError(
+            QStringLiteral("The vehicle '%1' has no '%2'").arg(itemName, QString::fromLatin1(key)));
+    return *value;
+}
+
+// The distinct elements of an attachments array, each kept at its first place.
+RecordObject distinctAttachments(const RecordObject& attachments, const QString& itemName) {
+    if (!attachments.is_array())
+        throw DataError(
+            QStringLiteral("The attachments of the vehicle '%1' are not a list").arg(itemName));
+    RecordObject distinct = RecordObject::array();
+    std::unordered_set<std::string> seen;
+    for (const RecordObject& element : attachments)
+        if (seen.insert(element.dump()).second)
+            distinct.push_back(element);
+    return distinct;
+}
+
+} // namespace
+
+const RecordObject& vehiclesOf(const RecordObject& document) {
+    const RecordObject* vehicles = records::member(document, "vehicles");
+    if (!vehicles || !vehicles->is_array())
+        throw DataError(QStringLiteral("The vehicle list has no 'vehicles' array"));
+    return *vehicles;
+}
+
+QString itemNameOf(const VehicleEntry& vehicle) {
+    const RecordObject* itemName = records::member(vehicle, "itemname");
+    if (!itemName)
+        throw DataError(QStringLiteral("A vehicle has no 'itemname'"));
+    if (!itemName->is_string())
+        throw DataError(QStringLiteral("A vehicle's 'itemname' is not a text"));
+    return records::textOf(*itemName);
+}
+
+PriceItemRecord priceItemOf(const QString& itemName, const VehicleEntry& vehicle) {
+    PriceItemRecord record = RecordObject::object();
+    record["unique_name"] = records::toStd(itemName);
+    record[priceItemRecord::key::sellPrice] = required(vehicle, itemName, "sellPrice");
+    record[priceItemRecord::key::buyPrice] = required(vehicle, itemName, "buyCost");
+    record[priceItemRecord::key::attachments] =
+        distinctAttachments(required(vehicle, itemName, "attachments"), itemName);
+    return record;
+}
+
+} // namespace vehicleList
