@@ -43,6 +43,7 @@ void ImportVehicleJson::import_and_convert_vehicle_json() {
     const QString text = localText::decode(fileIo::readAll(path), path);
     const RecordObject document = json::read(text.toUtf8());
     json_to_csv(document);
+    // The notice names the store as the tool always has ("self.convertedData").
     mainPopups.showPopup(
         QStringLiteral("JSON successfully converted to CSV and saved in self.convertedData."));
     extract_data_to_unique_name();

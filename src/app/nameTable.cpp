@@ -40,8 +40,8 @@ void keepButtonsInView(QTableWidget* table) {
     auto* buttons = table->findChild<VisibleRowButtons*>(QLatin1String(rowButtonsName),
                                                          Qt::FindDirectChildrenOnly);
     if (!buttons) {
-        buttons = new VisibleRowButtons(table, {1}, [table](int row, int) -> QWidget* {
-            const auto* item = dynamic_cast<const NameItem*>(table->item(row, 0));
+        buttons = new VisibleRowButtons(table, {DeleteColumn}, [table](int row, int) -> QWidget* {
+            const auto* item = dynamic_cast<const NameItem*>(table->item(row, NameColumn));
             return item ? item->makeButton() : nullptr;
         });
         buttons->setObjectName(QLatin1String(rowButtonsName));
@@ -65,7 +65,8 @@ void setUpColumns(QTableWidget* table, const QStringList& labels) {
 void appendRow(QTableWidget* table, const QString& name, const DeleteAction& onDelete) {
     const int row = table->rowCount();
     table->insertRow(row);
-    table->setItem(row, 0, new NameItem(name, row, std::make_shared<const DeleteAction>(onDelete)));
+    table->setItem(row, NameColumn,
+                   new NameItem(name, row, std::make_shared<const DeleteAction>(onDelete)));
     keepButtonsInView(table);
 }
 
@@ -74,13 +75,13 @@ void rebuild(QTableWidget* table, const QStringList& names, const DeleteAction& 
     table->setRowCount(0);
     table->setRowCount(names.size());
     for (int row = 0; row < names.size(); ++row)
-        table->setItem(row, 0, new NameItem(names.at(row), row, shared));
+        table->setItem(row, NameColumn, new NameItem(names.at(row), row, shared));
     keepButtonsInView(table);
 }
 
 int findRow(const QTableWidget* table, const QString& name, int fromRow) {
     for (int row = fromRow; row < table->rowCount(); ++row) {
-        const QTableWidgetItem* item = table->item(row, 0);
+        const QTableWidgetItem* item = table->item(row, NameColumn);
         if (item && item->text() == name)
             return row;
     }

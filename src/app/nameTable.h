@@ -13,6 +13,9 @@ class QTableWidget;
 // name the row was made with, whenever it is made.
 namespace nameTable {
 
+// The columns of a name table.
+enum Column { NameColumn = 0, DeleteColumn = 1 };
+
 // Sets the column count and header labels of a table whose column 0 (the
 // names) stretches and whose other columns (row buttons) fit their contents,
 // and fits the columns once.

@@ -73,6 +73,7 @@ void UniqueNameItems::connectSignals() {
 void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
     const QString name = item->text();
     if (uniqueNameData.contains(name)) {
+        // Lower-case, unlike the bulk adds' notice: both are the system's own texts.
         mainPopups.showPopup(QStringLiteral("item is already in the list!"), QMessageBox::Warning);
         return;
     }
