@@ -10,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>

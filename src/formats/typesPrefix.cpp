@@ -8,7 +8,6 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace typesXml {
