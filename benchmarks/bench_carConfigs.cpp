@@ -163,8 +163,18 @@ void filesAt(int count) {
         [&] { return shown.liveConfigButtons(); });
     if (shown.editor.carConfigs().size() != count)
         fail(QStringLiteral("the import stored %1 configs").arg(shown.editor.carConfigs().size()));
-    const double read = benchFloors::bestMs(2, {}, [&] { benchFloors::readFloor(source.path()); });
+    // The files alone: the import's own work on the chosen folder, without
+    // the question and the chooser.
+    const double importOnly = benchFloors::bestMs(3, {}, [&] {
+        shown.editor.carConfigController().importCarConfigFolder(source.path());
+        paintNow(shown.editor);
+    });
+    if (shown.editor.carConfigs().size() != count)
+        fail(QStringLiteral("the import stored %1 configs").arg(shown.editor.carConfigs().size()));
+    const double read = benchFloors::bestMs(3, {}, [&] { benchFloors::readFloor(source.path()); });
     benchFloors::printRatio("import of config files", count, imported, "read every byte", read);
+    benchFloors::printRatio("  its files alone (importCarConfigFolder)", count, importOnly,
+                            "read every byte", read);
 
     benchFloors::NamedBytes bytes;
     for (const auto& [key, record] : std::as_const(shown.editor.carConfigs()))

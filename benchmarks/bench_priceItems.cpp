@@ -282,9 +282,19 @@ void files(int count) {
         });
     if (shown.editor.priceItems().size() != count)
         qFatal("the import did not read every file");
+    // The files alone: the import's own work on the chosen folder, without
+    // the question and the chooser.
+    const double importOnly = benchFloors::bestMs(3, {}, [&] {
+        shown.editor.priceItemController().importPriceItemFolder(source);
+        settle(shown.editor);
+    });
+    if (shown.editor.priceItems().size() != count)
+        qFatal("the import did not read every file");
     qint64 total = 0;
-    const double read = benchFloors::bestMs(2, {}, [&] { total = benchFloors::readFloor(source); });
+    const double read = benchFloors::bestMs(3, {}, [&] { total = benchFloors::readFloor(source); });
     benchFloors::printRatio("import of price item files", count, imported, "read every byte", read);
+    benchFloors::printRatio("  its files alone (importPriceItemFolder)", count, importOnly,
+                            "read every byte", read);
     std::fprintf(stderr, "%40s %lld bytes, %d live row buttons\n", "",
                  static_cast<long long>(total), buttonsIn(shown.ui().uniqueNameTable));
 }

@@ -1,16 +1,10 @@
 #include "recordFiles.h"
 
 #include "MainPopups.h"
-#include "fileIo.h"
-#include "jsonFormat.h"
-#include "mossfenError.h"
+#include "core/recordFolder.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <memory>
 
 namespace recordFiles {
 
@@ -55,31 +49,12 @@ bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool
 }
 
 void exportStore(const RecordStore& store, const QString& folder, bool offerYesToAll) {
-    // Each file is written under a temporary name as its turn comes; all are
-    // synced at once and then renamed into place. When a record fails, the
-    // files of the records before it are still put in place.
-    fileIo::FolderWriter writer(folder);
     bool yesToAll = false;
-    try {
-        for (const auto& [key, record] : store) {
-            const QString fileName = key + QStringLiteral(".json");
-            const bool exists = writer.exists(fileName);
-            const bool asked = exists && !yesToAll;
-            const bool write = confirmOverwrite(exists, key, offerYesToAll, yesToAll);
-            // While the question was open, the folder may have changed.
-            if (asked)
-                writer.recheck();
-            if (!write)
-                continue;
-            writer.stage(fileName, json::write(record));
-        }
-    } catch (...) {
-        // Should this fail too, its error is the one reported: then even the
-        // earlier files are not in place.
-        writer.commit();
-        throw;
-    }
-    writer.commit();
+    recordFolder::exportStore(store, folder, [&](const QString& key) {
+        const bool asked = !yesToAll;
+        return recordFolder::OverwriteAnswer{confirmOverwrite(true, key, offerYesToAll, yesToAll),
+                                             asked};
+    });
 }
 
 void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
@@ -92,27 +67,15 @@ void exportToChosenFolder(const RecordStore& store, const QString& caption, bool
 }
 
 QStringList jsonEntries(const QString& folder) {
-    return entriesEndingWith(folder, QStringLiteral(".json"));
+    return recordFolder::jsonEntries(folder);
 }
 
 QString entryPath(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    return recordFolder::entryPath(folder, name);
 }
 
 QStringList entriesEndingWith(const QString& folder, const QString& ending) {
-    // readdir gives the file system's own order; QDir would sort or filter.
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(folder).constData()),
-                                            closedir);
-    if (!dir)
-        throw FileError(folder, QStringLiteral("list"),
-                        QString::fromLocal8Bit(std::strerror(errno)));
-    QStringList names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.endsWith(ending))
-            names.append(name);
-    }
-    return names;
+    return recordFolder::entriesEndingWith(folder, ending);
 }
 
 } // namespace recordFiles

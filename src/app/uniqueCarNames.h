@@ -13,6 +13,9 @@ class Ui_MainWindow;
 class MainPopups;
 class QTableWidget;
 class QTableWidgetItem;
+namespace recordFolder {
+class JsonFiles;
+}
 
 // The car config controller: the config list, the category cell, the member
 // table and the car config files.
@@ -57,6 +60,9 @@ public:
     // Car config files.
     void exportUniqueCarNamesData(const RecordStore& store);
     void importCarConfigJsonFile();
+    // The import's own work once `folder` is chosen: the list is emptied and
+    // the folder's files read.
+    void importCarConfigFolder(const QString& folder);
     void clearAllTable(QTableWidget* table);
 
     // The selection: a config name, "Add Car Config", a name without a record,
@@ -85,7 +91,7 @@ private:
     QPushButton* carRowButton(int row);
     // Reads one file of an import; true when it was stored. Records the
     // file's name in `failed` otherwise.
-    bool importFile(const QString& folder, const QString& fileName, QStringList& configNames,
+    bool importFile(recordFolder::JsonFiles& files, int index, QStringList& configNames,
                     QStringList& failed);
 
     Ui_MainWindow& ui;

@@ -3,8 +3,8 @@
 
 #include "MainPopups.h"
 #include "core/carConfigRecord.h"
+#include "core/recordFolder.h"
 #include "errorReport.h"
-#include "fileIo.h"
 #include "jsonFormat.h"
 #include "mossfenError.h"
 #include "recordFiles.h"
@@ -31,7 +31,10 @@ void UniqueCarNames::importCarConfigJsonFile() {
         recordFiles::chooseFolder(QStringLiteral("Select Folder to Import Car Config"));
     if (folder.isEmpty())
         return;
+    importCarConfigFolder(folder);
+}
 
+void UniqueCarNames::importCarConfigFolder(const QString& folder) {
     ui.carConfigTable->setRowCount(firstConfigRow);
     clearAllTable(ui.uniqueCarNamesTable);
     showCategory(addCategoryText());
@@ -40,8 +43,9 @@ void UniqueCarNames::importCarConfigJsonFile() {
 
     QStringList configNames;
     QStringList failed;
-    for (const QString& fileName : recordFiles::jsonEntries(folder))
-        importFile(folder, fileName, configNames, failed);
+    recordFolder::JsonFiles files(folder);
+    for (int index = 0; index < files.size(); ++index)
+        importFile(files, index, configNames, failed);
 
     // The config rows are made in bulk; the member table shows the members of
     // the last config imported, as each file's rebuild would have left it.
@@ -65,11 +69,12 @@ void UniqueCarNames::importCarConfigJsonFile() {
             failed.join(QLatin1Char('\n')));
 }
 
-bool UniqueCarNames::importFile(const QString& folder, const QString& fileName,
-                                QStringList& configNames, QStringList& failed) {
+bool UniqueCarNames::importFile(recordFolder::JsonFiles& files, int index, QStringList& configNames,
+                                QStringList& failed) {
+    const QString& fileName = files.name(index);
     QString reason;
     try {
-        RecordObject config = json::read(fileIo::readAll(recordFiles::entryPath(folder, fileName)));
+        RecordObject config = json::read(files.read(index));
         if (!carConfigRecord::holdsRequiredKeys(config)) {
             failed.append(fileName);
             return false;

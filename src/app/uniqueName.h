@@ -17,6 +17,9 @@ class QTableWidget;
 class QTableWidgetItem;
 class VisibleRowButtons;
 class StoreDump;
+namespace recordFolder {
+class JsonFiles;
+}
 
 // The price item controller: the price item list, the attachment and
 // optional tables, the detail panel and the price item files.
@@ -76,6 +79,9 @@ public:
     // Price item files (uniqueNameFiles.cpp).
     void exportUniqueNameData(const RecordStore& store);
     void importPriceItemJsonFiles();
+    // The import's own work once `folder` is chosen: the list is emptied and
+    // the folder's files read.
+    void importPriceItemFolder(const QString& folder);
     bool confirmClear();
 
     // The selected price item's name, or absent.
@@ -103,7 +109,7 @@ private:
     // Reads one price item file into the store and the list; false when the
     // file is no price item file.
     // Its name goes to `rows`, to be listed with the others.
-    bool importFile(const QString& folder, const QString& fileName, QStringList& rows);
+    bool importFile(recordFolder::JsonFiles& files, int index, QStringList& rows);
 
     Ui_MainWindow& ui;
     RecordStore& uniqueNameData;

@@ -4,7 +4,7 @@
 
 #include "MainPopups.h"
 #include "core/priceItemRecord.h"
-#include "fileIo.h"
+#include "core/recordFolder.h"
 #include "jsonFormat.h"
 #include "mossfenError.h"
 #include "recordFiles.h"
@@ -32,6 +32,10 @@ void UniqueNameItems::importPriceItemJsonFiles() {
         recordFiles::chooseFolder(QStringLiteral("Select Folder to Import Price Items"));
     if (folder.isEmpty())
         return;
+    importPriceItemFolder(folder);
+}
+
+void UniqueNameItems::importPriceItemFolder(const QString& folder) {
     clearAllTable(ui.uniqueNameTable);
     clearAllTable(ui.addAttachment);
     clearAllTable(ui.addOptional);
@@ -40,9 +44,10 @@ void UniqueNameItems::importPriceItemJsonFiles() {
     QStringList failed;
     QStringList rows; // the names read, listed together
     try {
-        for (const QString& fileName : recordFiles::jsonEntries(folder)) {
-            if (!importFile(folder, fileName, rows))
-                failed.append(fileName);
+        recordFolder::JsonFiles files(folder);
+        for (int index = 0; index < files.size(); ++index) {
+            if (!importFile(files, index, rows))
+                failed.append(files.name(index));
         }
     } catch (...) {
         insertItemsToTable(std::exchange(rows, {}));
@@ -55,11 +60,11 @@ void UniqueNameItems::importPriceItemJsonFiles() {
                              QMessageBox::Warning);
 }
 
-bool UniqueNameItems::importFile(const QString& folder, const QString& fileName,
-                                 QStringList& rows) {
+bool UniqueNameItems::importFile(recordFolder::JsonFiles& files, int index, QStringList& rows) {
     // A file that cannot be read, or bytes that are not UTF-8, end the whole
     // import with an error; a syntax error only fails this file.
-    const QByteArray bytes = fileIo::readAll(recordFiles::entryPath(folder, fileName));
+    const QString& fileName = files.name(index);
+    const QByteArray& bytes = files.read(index);
     RecordObject value;
     try {
         value = json::read(bytes);

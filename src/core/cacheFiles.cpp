@@ -26,8 +26,7 @@ void ensureFolder() {
     if (entry.exists() || entry.isSymLink())
         return;
     if (::mkdir(QFile::encodeName(folder()).constData(), 0777) != 0)
-        throw FileError(folder(), QStringLiteral("create"),
-                        QString::fromLocal8Bit(std::strerror(errno)));
+        throw FileError(folder(), QStringLiteral("create"), errno);
 }
 
 QString cachePathFor(const QString& xmlPath) {

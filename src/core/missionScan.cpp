@@ -1,9 +1,9 @@
 #include "core/missionScan.h"
 
+#include "formats/mossfenError.h"
 #include "formats/nativeFile.h"
 
-#include <cstring>
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -22,38 +22,29 @@ enum class EntryKind { Folder, File, Skipped };
 
 // A folder is visited, a link to a folder is not; everything else (files,
 // links to files, dangling links, FIFOs, ...) is a file to the walk.
-EntryKind entryKind(const dirent& entry, const QByteArray& path) {
-    unsigned char type = entry.d_type;
-    struct stat status {};
-    if (type == DT_UNKNOWN) {
-        if (::lstat(path.constData(), &status) != 0)
-            return EntryKind::File;
-        type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
-    }
-    if (type == DT_DIR)
+EntryKind walkKind(const nativeFile::Folder& folder, const nativeFile::Entry& entry) {
+    if (entry.kind == nativeFile::EntryKind::Folder)
         return EntryKind::Folder;
-    if (type == DT_LNK && ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+    struct stat status {};
+    if (entry.kind == nativeFile::EntryKind::Link &&
+        ::fstatat(folder.fd(), entry.bytes.constData(), &status, 0) == 0 && S_ISDIR(status.st_mode))
         return EntryKind::Skipped;
     return EntryKind::File;
 }
 
 // The entries of one folder in the order the file system lists them, each
 // with its kind; nothing when the folder cannot be listed.
-std::vector<std::pair<QString, EntryKind>> folderEntries(const QString& folder) {
+std::vector<std::pair<QString, EntryKind>> folderEntries(const QString& path) {
     std::vector<std::pair<QString, EntryKind>> entries;
-    const QByteArray folderBytes = nativeFile::encodeName(folder);
-    DIR* dir = ::opendir(folderBytes.constData());
-    if (!dir)
-        return entries;
-    const QByteArray prefix = folderBytes.endsWith('/') ? folderBytes : folderBytes + '/';
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        const auto size = static_cast<qint64>(std::strlen(entry->d_name));
-        entries.emplace_back(nativeFile::decodeName(entry->d_name, size),
-                             entryKind(*entry, prefix + entry->d_name));
+    try {
+        const nativeFile::Folder folder(path, QStringLiteral("list"));
+        for (const nativeFile::Entry& entry : folder.entries())
+            entries.emplace_back(entry.name, walkKind(folder, entry));
+    } catch (const FileError&) {
+        // A folder that cannot be listed is passed over, like a folder the
+        // user may not read: the scan goes on with the others.
+        entries.clear();
     }
-    ::closedir(dir);
     return entries;
 }
 

@@ -10,8 +10,6 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -21,12 +19,8 @@
 
 namespace {
 
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 [[noreturn]] void fail(const QString& path, const char* action, int error) {
-    throw FileError(path, QString::fromLatin1(action), systemReason(error));
+    throw FileError(path, QString::fromLatin1(action), error);
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -152,11 +146,6 @@ QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing,
     return temporary;
 }
 
-int openFolder(const QString& folder) {
-    return ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
 } // namespace
 
 namespace fileIo {
@@ -167,19 +156,20 @@ QByteArray readAll(const QString& path) {
 
 void writeAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
-    Descriptor folder(openFolder(target.path()));
+    const Descriptor folder(nativeFile::openFolder(target.path()));
     if (folder.get() < 0)
         fail(path, "write", errno);
+    const int folderFd = folder.get();
     const QByteArray name = QFile::encodeName(target.fileName());
     TemporaryNames names;
     const QByteArray temporary = writeTemporary(
-        folder.get(), entryAt(folder.get(), name), [&] { return path; }, bytes, true, names);
-    if (::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0) {
+        folderFd, entryAt(folderFd, name), [&] { return path; }, bytes, true, names);
+    if (::renameat(folderFd, temporary.constData(), folderFd, name.constData()) != 0) {
         const int error = errno;
-        ::unlinkat(folder.get(), temporary.constData(), 0);
+        ::unlinkat(folderFd, temporary.constData(), 0);
         fail(path, "write", error);
     }
-    if (::fsync(folder.get()) != 0)
+    if (::fsync(folderFd) != 0)
         fail(path, "write", errno);
 }
 
@@ -200,25 +190,19 @@ struct FolderWriter::State {
 
 FolderWriter::FolderWriter(const QString& folder) : d(std::make_unique<State>()) {
     d->folder = folder;
-    d->folderFd.reset(openFolder(folder));
+    d->folderFd.reset(nativeFile::openFolder(folder));
     if (d->folderFd.get() < 0)
         fail(folder, "write into", errno);
-    // One listing answers exists() for every name; without it each name is
-    // looked up on its own.
-    const int listFd = ::openat(d->folderFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        return;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), ::closedir);
-    if (!dir) {
-        ::close(listFd);
-        return;
-    }
-    QSet<QByteArray> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir.get()))
-        names.insert(QByteArray(entry->d_name));
-    if (errno == 0)
+    // One listing answers exists() for every name; without it (the folder
+    // cannot be listed) each name is looked up on its own.
+    try {
+        QSet<QByteArray> names;
+        for (const nativeFile::Entry& entry : nativeFile::entriesAt(d->folderFd.get(), folder))
+            names.insert(entry.bytes);
         d->listing = std::move(names);
+    } catch (const FileError&) {
+        d->listing.reset();
+    }
 }
 
 FolderWriter::~FolderWriter() {
@@ -295,12 +279,8 @@ QString childPath(const QString& folder, const QString& fileName) {
 QString decodeUtf8(const QByteArray& bytes, const QString& what) {
     const qint64 invalid = utf8::firstInvalidByte(bytes.constData(), bytes.size());
     if (invalid >= 0) {
-        throw EncodingError(
-            QStringLiteral("%1 is not valid UTF-8: byte 0x%2 at offset %3")
-                .arg(what)
-                .arg(static_cast<unsigned char>(bytes.at(static_cast<int>(invalid))), 2, 16,
-                     QLatin1Char('0'))
-                .arg(invalid));
+        throw EncodingError::invalidUtf8(
+            what, static_cast<unsigned char>(bytes.at(static_cast<int>(invalid))), invalid);
     }
     return utf8::decodeKeepingMarks(bytes.constData(), bytes.size());
 }

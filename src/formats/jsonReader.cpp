@@ -443,11 +443,9 @@ const char* nativeLineBreak() {
 RecordObject read(const QByteArray& utf8) {
     const qint64 invalid = utf8::firstInvalidByte(utf8.constData(), utf8.size());
     if (invalid >= 0) {
-        throw EncodingError(
-            QStringLiteral("The JSON text is not valid UTF-8: byte 0x%1 at offset %2")
-                .arg(static_cast<unsigned char>(utf8.at(static_cast<int>(invalid))), 2, 16,
-                     QLatin1Char('0'))
-                .arg(invalid));
+        throw EncodingError::invalidUtf8(
+            QStringLiteral("The JSON text"),
+            static_cast<unsigned char>(utf8.at(static_cast<int>(invalid))), invalid);
     }
     return Parser(utf8.constData(), utf8.size()).document();
 }

@@ -20,11 +20,16 @@ private:
     QString m_message;
 };
 
+// The system's own text for the error number `error` (strerror).
+QString systemReason(int error);
+
 // A file or folder that cannot be opened, read, written or created. The
 // message names the path and the system's reason.
 class FileError : public MossfenError {
 public:
     FileError(const QString& path, const QString& action, const QString& reason);
+    // The same with the system's reason for the error number `error`.
+    FileError(const QString& path, const QString& action, int error);
     const QString& path() const { return m_path; }
 
 private:
@@ -42,6 +47,8 @@ public:
 class EncodingError : public MossfenError {
 public:
     explicit EncodingError(const QString& message);
+    // "<what> is not valid UTF-8: byte 0x<hex> at offset <offset>".
+    static EncodingError invalidUtf8(const QString& what, unsigned char byte, qint64 offset);
 };
 
 // A JSON syntax error. description() has the form

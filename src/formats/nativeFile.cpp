@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,10 +21,6 @@ constexpr ushort firstKeptByte = 0xDC80;
 
 bool isKeptByte(QChar c) {
     return c.unicode() >= firstKeptByte && c.unicode() <= firstKeptByte + 0x7F;
-}
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -69,30 +67,122 @@ QByteArray encodeName(const QString& path) {
 }
 
 int openRegular(const QString& path, const QString& action) {
+    return openRegularAt(
+        AT_FDCWD, encodeName(path).constData(), [&] { return path; }, action);
+}
+
+int openRegularAt(int folderFd, const char* name, const std::function<QString()>& path,
+                  const QString& action) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
     // right after by the type test.
-    const int fd = ::open(encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw FileError(path, action, systemReason(errno));
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        throw FileError(path(), action, error);
+    }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         const bool isFolder = S_ISDIR(status.st_mode);
         ::close(fd);
-        throw FileError(path, action,
+        throw FileError(path(), action,
                         isFolder ? QStringLiteral("Is a directory")
                                  : QStringLiteral("Not a regular file"));
     }
     return fd;
 }
 
+namespace {
+
+EntryKind kindOf(int folderFd, const dirent& entry) {
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat status {};
+        if (::fstatat(folderFd, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryKind::Other;
+        type = S_ISREG(status.st_mode)   ? DT_REG
+               : S_ISDIR(status.st_mode) ? DT_DIR
+               : S_ISLNK(status.st_mode) ? DT_LNK
+                                         : DT_UNKNOWN;
+    }
+    switch (type) {
+    case DT_REG:
+        return EntryKind::Regular;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+        return EntryKind::Link;
+    default:
+        return EntryKind::Other;
+    }
+}
+
+} // namespace
+
+int openFolder(const QString& path) {
+    return ::open(encodeName(path.isEmpty() ? QStringLiteral(".") : path).constData(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+Folder::Folder(const QString& path, const QString& action) : m_path(path), m_fd(openFolder(path)) {
+    if (m_fd < 0)
+        throw FileError(path, action, errno);
+}
+
+Folder::~Folder() {
+    ::close(m_fd);
+}
+
+std::vector<Entry> Folder::entries() const {
+    return entriesAt(m_fd, m_path);
+}
+
+std::vector<Entry> entriesAt(int folderFd, const QString& path) {
+    // A descriptor of its own, so that the listing starts at the beginning
+    // and the folder's own descriptor stays open after it.
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        throw FileError(path, QStringLiteral("list"), errno);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), ::closedir);
+    if (!dir) {
+        const int error = errno;
+        ::close(listFd);
+        throw FileError(path, QStringLiteral("list"), error);
+    }
+    std::vector<Entry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry)
+            break;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const auto size = static_cast<int>(std::strlen(entry->d_name));
+        entries.push_back({QByteArray(entry->d_name, size), decodeName(entry->d_name, size),
+                           kindOf(folderFd, *entry)});
+    }
+    if (const int error = errno; error != 0)
+        throw FileError(path, QStringLiteral("list"), error);
+    return entries;
+}
+
+std::vector<Entry> listFolder(const QString& path) {
+    return Folder(path, QStringLiteral("list")).entries();
+}
+
 qint64 readUpTo(int fd, char* buffer, qint64 size, const QString& path) {
+    return readUpTo(fd, buffer, size, [&] { return path; });
+}
+
+qint64 readUpTo(int fd, char* buffer, qint64 size, const std::function<QString()>& path) {
     qint64 got = 0;
     while (got < size) {
         const ssize_t count = ::read(fd, buffer + got, static_cast<size_t>(size - got));
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
-            throw FileError(path, QStringLiteral("read"), systemReason(errno));
+        if (count < 0) {
+            const int error = errno;
+            throw FileError(path(), QStringLiteral("read"), error);
+        }
         if (count == 0)
             break;
         got += count;
@@ -101,6 +191,11 @@ qint64 readUpTo(int fd, char* buffer, qint64 size, const QString& path) {
 }
 
 void readRest(int fd, QByteArray& bytes, const QString& path, qint64 expected) {
+    readRest(
+        fd, bytes, [&] { return path; }, expected);
+}
+
+void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, qint64 expected) {
     qint64 size = bytes.size();
     // One more byte than expected, so that the end is seen in one go.
     qint64 capacity = std::max<qint64>(size + std::max<qint64>(expected, 0) + 1, 4096);
@@ -108,7 +203,7 @@ void readRest(int fd, QByteArray& bytes, const QString& path, qint64 expected) {
         if (size == capacity)
             capacity *= 2;
         if (capacity > std::numeric_limits<int>::max() - 1)
-            throw FileError(path, QStringLiteral("read"), QStringLiteral("File too large"));
+            throw FileError(path(), QStringLiteral("read"), QStringLiteral("File too large"));
         bytes.resize(static_cast<int>(capacity));
         const qint64 count = readUpTo(fd, bytes.data() + size, capacity - size, path);
         size += count;

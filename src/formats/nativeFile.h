@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <vector>
 
 // Names and files as the system sees them: byte strings. A name read from a
 // folder is decoded as UTF-8; the bytes of a name that is not valid UTF-8 are
@@ -24,6 +26,56 @@ QByteArray encodeName(const QString& path);
 // `path`, `action` and the system's reason otherwise.
 int openRegular(const QString& path, const QString& action);
 
+// The same for the entry `name` (its bytes) of the folder open at `folderFd`
+// (AT_FDCWD: the working folder); `path()` spells the file out for an error
+// and is only called then.
+int openRegularAt(int folderFd, const char* name, const std::function<QString()>& path,
+                  const QString& action);
+
+// Opens the folder `path` (the empty path: the working folder) for openat()
+// and the like; the descriptor, or -1 with errno set.
+int openFolder(const QString& path);
+
+// What an entry of a folder is, as the listing tells it (a link is not
+// followed).
+enum class EntryKind { Regular, Folder, Link, Other };
+
+// One entry of a folder: the name's bytes, its text (decodeName) and kind.
+struct Entry {
+    QByteArray bytes;
+    QString name;
+    EntryKind kind;
+};
+
+// A folder open for reading its entries and the files in it.
+class Folder {
+public:
+    // Opens `path` (the empty path: the working folder); FileError naming
+    // `path`, `action` and the system's reason otherwise.
+    Folder(const QString& path, const QString& action);
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    int fd() const { return m_fd; }
+    const QString& path() const { return m_path; }
+    // Every entry but "." and "..", in the order the file system lists them.
+    // FileError ("list") naming the folder and the system's reason when the
+    // listing fails.
+    std::vector<Entry> entries() const;
+
+private:
+    QString m_path;
+    int m_fd;
+};
+
+// The entries of the folder open at `folderFd` (Folder::entries), named
+// `path` in an error.
+std::vector<Entry> entriesAt(int folderFd, const QString& path);
+
+// The entries of the folder `path` (Folder::entries); FileError ("list")
+// naming the folder when it cannot be opened or listed.
+std::vector<Entry> listFolder(const QString& path);
+
 // A regular file open for reading (openRegular), closed with this object.
 class OpenFile {
 public:
@@ -44,10 +96,14 @@ QByteArray readRegular(const QString& path);
 // returns the count read. FileError ("read") naming `path` and the system's
 // reason otherwise.
 qint64 readUpTo(int fd, char* buffer, qint64 size, const QString& path);
+// The same; `path()` is only called for an error.
+qint64 readUpTo(int fd, char* buffer, qint64 size, const std::function<QString()>& path);
 
 // Reads the rest of the file at `fd` onto the end of `bytes`, making room
 // for `expected` more bytes at once. FileError ("read") naming `path` when a
 // read fails or the whole would not fit a QByteArray ("File too large").
 void readRest(int fd, QByteArray& bytes, const QString& path, qint64 expected);
+// The same; `path()` is only called for an error.
+void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, qint64 expected);
 
 } // namespace nativeFile

@@ -8,7 +8,6 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace typesXml {
@@ -67,12 +66,9 @@ private:
         const qint64 invalid = utf8::firstInvalidByte(m_pending.constData(), length);
         if (invalid < 0)
             return;
-        throw EncodingError(
-            QStringLiteral("%1 is not valid UTF-8: byte 0x%2 at offset %3")
-                .arg(m_what)
-                .arg(static_cast<unsigned char>(m_pending.at(static_cast<int>(invalid))), 2, 16,
-                     QLatin1Char('0'))
-                .arg(offset + invalid));
+        throw EncodingError::invalidUtf8(
+            m_what, static_cast<unsigned char>(m_pending.at(static_cast<int>(invalid))),
+            offset + invalid);
     }
 
     QString m_what;
@@ -150,7 +146,7 @@ protected:
             if (count >= 0)
                 return count;
             if (errno != EINTR) {
-                setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+                setErrorString(systemReason(errno));
                 return -1;
             }
         }

@@ -1,0 +1,83 @@
+#include "core/recordFolder.h"
+
+#include "formats/fileIo.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace recordFolder {
+
+QStringList entriesEndingWith(const QString& folder, const QString& ending) {
+    QStringList names;
+    for (const nativeFile::Entry& entry : nativeFile::listFolder(folder)) {
+        if (entry.name.endsWith(ending))
+            names.append(entry.name);
+    }
+    return names;
+}
+
+QStringList jsonEntries(const QString& folder) {
+    return entriesEndingWith(folder, QStringLiteral(".json"));
+}
+
+QString entryPath(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+JsonFiles::JsonFiles(const QString& folder) : m_folder(folder, QStringLiteral("list")) {
+    for (nativeFile::Entry& entry : m_folder.entries()) {
+        if (entry.bytes.endsWith(".json"))
+            m_entries.push_back(std::move(entry));
+    }
+}
+
+const QByteArray& JsonFiles::read(int index) {
+    const nativeFile::Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    const auto path = [&] { return entryPath(m_folder.path(), entry.name); };
+    const int fd = nativeFile::openRegularAt(m_folder.fd(), entry.bytes.constData(), path,
+                                             QStringLiteral("read"));
+    try {
+        struct stat status {};
+        ::fstat(fd, &status);
+        // The buffer keeps its room from file to file: only the size changes.
+        m_buffer.resize(0);
+        nativeFile::readRest(fd, m_buffer, path, status.st_size);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return m_buffer;
+}
+
+void exportStore(const RecordStore& store, const QString& folder,
+                 const OverwriteQuestion& overwrite) {
+    // Each file is written under a temporary name as its turn comes; all are
+    // synced at once and then renamed into place. When a record fails, the
+    // files of the records before it are still put in place.
+    fileIo::FolderWriter writer(folder);
+    try {
+        for (const auto& [key, record] : store) {
+            const QString fileName = key + QStringLiteral(".json");
+            if (writer.exists(fileName)) {
+                const OverwriteAnswer answer = overwrite(key);
+                // While the question was open, the folder may have changed.
+                if (answer.asked)
+                    writer.recheck();
+                if (!answer.write)
+                    continue;
+            }
+            writer.stage(fileName, json::write(record));
+        }
+    } catch (...) {
+        // Should this fail too, its error is the one reported: then even the
+        // earlier files are not in place.
+        writer.commit();
+        throw;
+    }
+    writer.commit();
+}
+
+} // namespace recordFolder

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "formats/nativeFile.h"
+#include "formats/recordStore.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The folder work of the record files (price items, car configs) that needs
+// no widgets: listing a folder's ".json" entries, reading them for an
+// import, writing a store into a folder for an export.
+namespace recordFolder {
+
+// The names of the entries of `folder` (not below it) ending in `ending`
+// (case-sensitive), in the order the file system lists them, folders
+// included. Throws FileError ("list") when the folder cannot be listed.
+QStringList entriesEndingWith(const QString& folder, const QString& ending);
+
+// The same for ".json".
+QStringList jsonEntries(const QString& folder);
+
+// The path of the entry `name` of `folder`, as listed by jsonEntries.
+QString entryPath(const QString& folder, const QString& name);
+
+// The ".json" entries of a folder, read one after another for an import:
+// the folder is opened and listed once, each file is read by its own bytes
+// relative to the open folder into one buffer used again for every file.
+class JsonFiles {
+public:
+    // FileError ("list") when the folder cannot be opened or listed.
+    explicit JsonFiles(const QString& folder);
+
+    // The entries' names, in the order the file system lists them.
+    int size() const { return static_cast<int>(m_entries.size()); }
+    const QString& name(int index) const { return m_entries[static_cast<std::size_t>(index)].name; }
+
+    // The whole content of the entry `index`, valid until the next read.
+    // FileError ("read") naming the entry's path (entryPath) and the
+    // system's reason when it is not a regular file or cannot be read.
+    const QByteArray& read(int index);
+
+private:
+    nativeFile::Folder m_folder;
+    std::vector<nativeFile::Entry> m_entries;
+    QByteArray m_buffer;
+};
+
+// What the overwrite question answered for one record.
+struct OverwriteAnswer {
+    bool write;
+    // Whether the user was asked (the folder may have changed meanwhile).
+    bool asked;
+};
+
+// The overwrite question for the record `key`, whose file name is taken.
+using OverwriteQuestion = std::function<OverwriteAnswer(const QString& key)>;
+
+// Writes every record of `store` as "<key>.json" directly in `folder`, in
+// store order, asking `overwrite` for each name that is taken. A key that
+// would not name a file directly in the folder, or a file that cannot be
+// written, throws and ends the export at that record; the files of the
+// records before it are in place. Returns once every file is on the disk
+// under its name. No write follows a symbolic link: a link at a file's name
+// is replaced by the file. No temporary file is left behind.
+void exportStore(const RecordStore& store, const QString& folder,
+                 const OverwriteQuestion& overwrite);
+
+} // namespace recordFolder
