@@ -29,7 +29,7 @@ double clicksMs(int rounds, const std::function<void(QPushButton&)>& connect) {
         button.click();
         QApplication::processEvents();
     }
-    return timer.nsecsElapsed() / 1e6;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 void report(const char* what, double product, double floor) {

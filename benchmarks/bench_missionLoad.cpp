@@ -289,7 +289,8 @@ double writeCacheFiles(const QString& mission, const QString& folder) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < typesFileCount; ++i)
-        fileIo::writeAtomically(folder + QStringLiteral("/types%1.csv").arg(i), contents[i]);
+        fileIo::writeAtomically(folder + QStringLiteral("/types%1.csv").arg(i),
+                                contents[static_cast<std::size_t>(i)]);
     return msSince(timer);
 }
 

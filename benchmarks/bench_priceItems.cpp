@@ -192,7 +192,7 @@ void listPaths(int count) {
         },
         liveButtons);
     measure("search \"1\" (hides about two thirds)", count, [&] {
-        QTest::keyClicks(shown.ui().searchUniqueName, "1");
+        QTest::keyClicks(shown.ui().searchUniqueName, QStringLiteral("1"));
         settle(shown.editor);
     });
     measure("search cleared", count, [&] {

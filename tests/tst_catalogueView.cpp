@@ -117,8 +117,8 @@ void CatalogueViewTest::startCreatesTheCacheFolder() {
 
 void CatalogueViewTest::listsCacheFilesInCharacterOrder() {
     WorkingDirectory wd;
-    const QString fullwidth = QStringLiteral("\uFF21.csv");               // U+FF21
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80") + ".csv"; // U+1F600
+    const QString fullwidth = QStringLiteral("\uFF21.csv");                               // U+FF21
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(".csv"); // U+1F600
     for (const QString& name :
          {QStringLiteral("b.csv"), QStringLiteral("a.csv"), emoji, QStringLiteral("A.csv"),
           fullwidth, QStringLiteral("x.CSV"), QStringLiteral("y.csv.bak"),
@@ -130,7 +130,8 @@ void CatalogueViewTest::listsCacheFilesInCharacterOrder() {
 
     QListWidget* list = editor.form().fileFilter;
     QVERIFY(list->isSortingEnabled());
-    QCOMPARE(boxTexts(editor), (QStringList{"A.csv", "a.csv", "b.csv", fullwidth, emoji}));
+    QCOMPARE(boxTexts(editor), (QStringList{QStringLiteral("A.csv"), QStringLiteral("a.csv"),
+                                            QStringLiteral("b.csv"), fullwidth, emoji}));
     QCOMPARE(editor.catalogueView().cachedFiles().keys().size(), 5);
     int previousTop = -1;
     for (int row = 0; row < list->count(); ++row) {
@@ -171,36 +172,64 @@ void CatalogueViewTest::checkingFillsTheTable_data() {
 
     QTest::newRow("a record of 13 fields")
         << QByteArray("AK74,10,5,3600,0,weapons,Military,shelves,Tier3,\"0,1,1\",-1,-1,100\n")
-        << Rows{row({"AK74", "10", "5", "3600", "0", "weapons", "Military", "shelves", "Tier3",
-                     "0,1,1", "-1", "-1", "100"},
+        << Rows{row({QStringLiteral("AK74"), QStringLiteral("10"), QStringLiteral("5"),
+                     QStringLiteral("3600"), QStringLiteral("0"), QStringLiteral("weapons"),
+                     QStringLiteral("Military"), QStringLiteral("shelves"), QStringLiteral("Tier3"),
+                     QStringLiteral("0,1,1"), QStringLiteral("-1"), QStringLiteral("-1"),
+                     QStringLiteral("100")},
                     s)};
-    QTest::newRow("values trimmed") << QByteArray(" AK74 , 20 ,\t5\t,,,\" A,B \",,,,,,,\n")
-                                    << Rows{row({"AK74", "20", "5", "", "", "A,B"}, s)};
+    QTest::newRow("values trimmed")
+        << QByteArray(" AK74 , 20 ,\t5\t,,,\" A,B \",,,,,,,\n")
+        << Rows{row({QStringLiteral("AK74"), QStringLiteral("20"), QStringLiteral("5"),
+                     QStringLiteral(""), QStringLiteral(""), QStringLiteral("A,B")},
+                    s)};
     QTest::newRow("records in file order")
         << QByteArray(typeLine("one") + typeLine("two"))
-        << Rows{row({"one", "1", "2", "3", "4", "c", "u", "t", "v", "f", "5", "6", "7"}, s),
-                row({"two", "1", "2", "3", "4", "c", "u", "t", "v", "f", "5", "6", "7"}, s)};
+        << Rows{row({QStringLiteral("one"), QStringLiteral("1"), QStringLiteral("2"),
+                     QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("c"),
+                     QStringLiteral("u"), QStringLiteral("t"), QStringLiteral("v"),
+                     QStringLiteral("f"), QStringLiteral("5"), QStringLiteral("6"),
+                     QStringLiteral("7")},
+                    s),
+                row({QStringLiteral("two"), QStringLiteral("1"), QStringLiteral("2"),
+                     QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("c"),
+                     QStringLiteral("u"), QStringLiteral("t"), QStringLiteral("v"),
+                     QStringLiteral("f"), QStringLiteral("5"), QStringLiteral("6"),
+                     QStringLiteral("7")},
+                    s)};
     QTest::newRow("blank line") << QByteArray("a,,,,,,,,,,,,\n\nb,,,,,,,,,,,,\n")
-                                << Rows{row({"a"}, s), row({}, s, 0), row({"b"}, s)};
+                                << Rows{row({QStringLiteral("a")}, s), row({}, s, 0),
+                                        row({QStringLiteral("b")}, s)};
     QTest::newRow("quoted value over two lines")
-        << QByteArray("\"AK\n74\",x,,,,,,,,,,,\n") << Rows{row({"AK74", "x"}, s)};
+        << QByteArray("\"AK\n74\",x,,,,,,,,,,,\n")
+        << Rows{row({QStringLiteral("AK74"), QStringLiteral("x")}, s)};
     QTest::newRow("CR LF breaks") << QByteArray("a,1,,,,,,,,,,,\r\nb,2,,,,,,,,,,,\r\n")
-                                  << Rows{row({"a", "1"}, s), row({"b", "2"}, s)};
+                                  << Rows{row({QStringLiteral("a"), QStringLiteral("1")}, s),
+                                          row({QStringLiteral("b"), QStringLiteral("2")}, s)};
     QTest::newRow("text after a closing quote")
-        << QByteArray("\"a\"b,c\n") << Rows{row({"ab", "c"}, s, 2)};
-    QTest::newRow("shorter record") << QByteArray("x,1\n") << Rows{row({"x", "1"}, s, 2)};
+        << QByteArray("\"a\"b,c\n") << Rows{row({QStringLiteral("ab"), QStringLiteral("c")}, s, 2)};
+    QTest::newRow("shorter record")
+        << QByteArray("x,1\n") << Rows{row({QStringLiteral("x"), QStringLiteral("1")}, s, 2)};
     QTest::newRow("longer record")
         << QByteArray("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14\n")
-        << Rows{row({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, s)};
+        << Rows{row({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                     QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                     QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                     QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                     QStringLiteral("12")},
+                    s)};
     QTest::newRow("form feed cuts a record")
-        << QByteArray("a\fb,1\n") << Rows{row({"a"}, s, 1), row({"b", "1"}, s, 2)};
+        << QByteArray("a\fb,1\n")
+        << Rows{row({QStringLiteral("a")}, s, 1),
+                row({QStringLiteral("b"), QStringLiteral("1")}, s, 2)};
     QTest::newRow("empty file") << QByteArray() << Rows{};
-    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF"
-                                                        "a,1\n")
-                                          << Rows{row({QString(QChar(0xFEFF)) + "a", "1"}, s, 2)};
-    QTest::newRow("non-ASCII text")
-        << QByteArray("Caf\xC3\xA9 \xE2\x80\xA8x,1\n")
-        << Rows{row({QString::fromUtf8("Caf\xC3\xA9")}, s, 1), row({"x", "1"}, s, 2)};
+    QTest::newRow("byte-order mark kept")
+        << QByteArray("\xEF\xBB\xBF"
+                      "a,1\n")
+        << Rows{row({QString(QChar(0xFEFF)) + QStringLiteral("a"), QStringLiteral("1")}, s, 2)};
+    QTest::newRow("non-ASCII text") << QByteArray("Caf\xC3\xA9 \xE2\x80\xA8x,1\n")
+                                    << Rows{row({QString::fromUtf8("Caf\xC3\xA9")}, s, 1),
+                                            row({QStringLiteral("x"), QStringLiteral("1")}, s, 2)};
 }
 
 void CatalogueViewTest::checkingFillsTheTable() {
@@ -214,7 +243,7 @@ void CatalogueViewTest::checkingFillsTheTable() {
     click(editor, QStringLiteral("types.csv"));
     QVERIFY(box(editor, QStringLiteral("types.csv"))->isChecked());
     QCOMPARE(tableRows(editor), expected);
-    QCOMPARE(editor.catalogueView().checkedFiles(), QStringList{"types.csv"});
+    QCOMPARE(editor.catalogueView().checkedFiles(), QStringList{QStringLiteral("types.csv")});
 
     click(editor, QStringLiteral("types.csv"));
     QCOMPARE(editor.form().xmlTable->rowCount(), 0);
@@ -232,14 +261,20 @@ void CatalogueViewTest::uncheckingRemovesExactlyThatFile() {
     click(editor, QStringLiteral("b.csv"));
     click(editor, QStringLiteral("a.csv"));
     click(editor, QStringLiteral("c.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"b1", "b2", "a1", noItem, "a2", "c1"}));
-    QCOMPARE(editor.catalogueView().checkedFiles(), (QStringList{"b.csv", "a.csv", "c.csv"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("a1"), noItem,
+                          QStringLiteral("a2"), QStringLiteral("c1")}));
+    QCOMPARE(
+        editor.catalogueView().checkedFiles(),
+        (QStringList{QStringLiteral("b.csv"), QStringLiteral("a.csv"), QStringLiteral("c.csv")}));
 
     click(editor, QStringLiteral("a.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"b1", "b2", "c1"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("c1")}));
     for (const QStringList& cells : tableRows(editor))
         QVERIFY(cells.last() != QLatin1String("a.csv"));
-    QCOMPARE(editor.catalogueView().checkedFiles(), (QStringList{"b.csv", "c.csv"}));
+    QCOMPARE(editor.catalogueView().checkedFiles(),
+             (QStringList{QStringLiteral("b.csv"), QStringLiteral("c.csv")}));
 }
 
 void CatalogueViewTest::sameTypeInTwoFilesShowsTwice() {
@@ -251,7 +286,7 @@ void CatalogueViewTest::sameTypeInTwoFilesShowsTwice() {
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     click(editor, QStringLiteral("a.csv"));
     click(editor, QStringLiteral("b.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", "AK74"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("AK74"), QStringLiteral("AK74")}));
     QCOMPARE(tableRows(editor).at(0).last(), QStringLiteral("a.csv"));
     QCOMPARE(tableRows(editor).at(1).last(), QStringLiteral("b.csv"));
 }
@@ -268,26 +303,32 @@ void CatalogueViewTest::searchFiltersOnTextChange() {
     QLineEdit* search = editor.form().searchTypeName;
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("ak"));
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("AK74"), noItem, QStringLiteral("akm")}));
 
     // Rows added while the text stands show until the text changes.
     click(editor, QStringLiteral("b.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm", "Mosin", "SKS"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("AK74"), noItem, QStringLiteral("akm"),
+                                              QStringLiteral("Mosin"), QStringLiteral("SKS")}));
     search->setText(QStringLiteral("ak")); // the same text: no change, no search
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm", "Mosin", "SKS"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("AK74"), noItem, QStringLiteral("akm"),
+                                              QStringLiteral("Mosin"), QStringLiteral("SKS")}));
     QTest::keyClick(search, Qt::Key_Backspace);
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("AK74"), noItem, QStringLiteral("akm")}));
     QTest::keyClick(search, Qt::Key_Backspace);
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", "M4", noItem, "akm", "Mosin", "SKS"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("AK74"), QStringLiteral("M4"), noItem,
+                          QStringLiteral("akm"), QStringLiteral("Mosin"), QStringLiteral("SKS")}));
     QTest::keyClicks(search, QStringLiteral("KS"));
-    QCOMPARE(shownNames(editor), (QStringList{noItem, "SKS"}));
+    QCOMPARE(shownNames(editor), (QStringList{noItem, QStringLiteral("SKS")}));
 
     // Unchecking keeps the other rows' state; the blank line row goes too.
     click(editor, QStringLiteral("a.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"SKS"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("SKS")}));
     QCOMPARE(editor.form().xmlTable->rowCount(), 2);
     search->clear();
-    QCOMPARE(shownNames(editor), (QStringList{"Mosin", "SKS"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("Mosin"), QStringLiteral("SKS")}));
 }
 
 void CatalogueViewTest::searchFollowsChangesOfTheRows_data() {
@@ -295,22 +336,26 @@ void CatalogueViewTest::searchFollowsChangesOfTheRows_data() {
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("row inserted in the middle")
-        << "insert"
-        << "k" << QStringList{"AK74", "Makarov", "akm", "SKS"};
-    QTest::newRow("name changed") << "rename"
-                                  << "k" << QStringList{"akm", "SKS"};
-    QTest::newRow("hidden row's name item taken out") << "take"
-                                                      << "k" << QStringList{"AK74", "SKS"};
-    QTest::newRow("name item replaced") << "replace"
-                                        << "k" << QStringList{"AK74", "AKS", "akm", "SKS"};
-    QTest::newRow("rows sorted") << "sort"
-                                 << "a" << QStringList{"AK74", "akm"};
-    QTest::newRow("row removed") << "remove"
-                                 << "k" << QStringList{"akm", "SKS"};
+        << QStringLiteral("insert") << QStringLiteral("k")
+        << QStringList{QStringLiteral("AK74"), QStringLiteral("Makarov"), QStringLiteral("akm"),
+                       QStringLiteral("SKS")};
+    QTest::newRow("name changed") << QStringLiteral("rename") << QStringLiteral("k")
+                                  << QStringList{QStringLiteral("akm"), QStringLiteral("SKS")};
+    QTest::newRow("hidden row's name item taken out")
+        << QStringLiteral("take") << QStringLiteral("k")
+        << QStringList{QStringLiteral("AK74"), QStringLiteral("SKS")};
+    QTest::newRow("name item replaced")
+        << QStringLiteral("replace") << QStringLiteral("k")
+        << QStringList{QStringLiteral("AK74"), QStringLiteral("AKS"), QStringLiteral("akm"),
+                       QStringLiteral("SKS")};
+    QTest::newRow("rows sorted") << QStringLiteral("sort") << QStringLiteral("a")
+                                 << QStringList{QStringLiteral("AK74"), QStringLiteral("akm")};
+    QTest::newRow("row removed") << QStringLiteral("remove") << QStringLiteral("k")
+                                 << QStringList{QStringLiteral("akm"), QStringLiteral("SKS")};
     QTest::newRow("contents cleared") << "clear"
                                       << "k" << QStringList{noItem, noItem};
-    QTest::newRow("emptied and filled again") << "refill"
-                                              << "k" << QStringList{"Kar98"};
+    QTest::newRow("emptied and filled again")
+        << QStringLiteral("refill") << QStringLiteral("k") << QStringList{QStringLiteral("Kar98")};
 }
 
 void CatalogueViewTest::searchFollowsChangesOfTheRows() {
@@ -320,12 +365,13 @@ void CatalogueViewTest::searchFollowsChangesOfTheRows() {
     WorkingDirectory wd;
     MossfenEditor editor(true);
     QTableWidget* table = editor.form().xmlTable;
-    const QStringList names{"AK74", "M4", "akm", "SKS"};
+    const QStringList names{QStringLiteral("AK74"), QStringLiteral("M4"), QStringLiteral("akm"),
+                            QStringLiteral("SKS")};
     table->setRowCount(names.size());
     for (int i = 0; i < names.size(); ++i)
         ShowXmlData::addTableRow(*table, i, {names.at(i)}, QStringLiteral("a.csv"));
     editor.catalogueView().typeNameFilter(QStringLiteral("4")); // hides akm and SKS
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", "M4"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("AK74"), QStringLiteral("M4")}));
 
     if (change == QLatin1String("insert")) {
         table->insertRow(1);
@@ -371,11 +417,17 @@ void CatalogueViewTest::searchTellsTheViewOnceWhenRowsChange() {
         int topmost; // -1: no row changes
         QStringList shown;
     };
-    const QList<Step> steps{{"a", 1, {"AK74", noItem, "akm"}},
-                            {"ak", -1, {"AK74", noItem, "akm"}},
-                            {"akm", 0, {noItem, "akm"}},
-                            {"k", 0, {"AK74", noItem, "akm", "SKS"}},
-                            {"", 1, {"AK74", "M4", noItem, "akm", "SKS"}}};
+    const QList<Step> steps{
+        {QStringLiteral("a"), 1, {QStringLiteral("AK74"), noItem, QStringLiteral("akm")}},
+        {QStringLiteral("ak"), -1, {QStringLiteral("AK74"), noItem, QStringLiteral("akm")}},
+        {QStringLiteral("akm"), 0, {noItem, QStringLiteral("akm")}},
+        {QStringLiteral("k"),
+         0,
+         {QStringLiteral("AK74"), noItem, QStringLiteral("akm"), QStringLiteral("SKS")}},
+        {QStringLiteral(""),
+         1,
+         {QStringLiteral("AK74"), QStringLiteral("M4"), noItem, QStringLiteral("akm"),
+          QStringLiteral("SKS")}}};
     for (const Step& step : steps) {
         told.clear();
         search->setText(step.text);
@@ -390,7 +442,9 @@ void CatalogueViewTest::searchTellsTheViewOnceWhenRowsChange() {
     table->setRowCount(0);
     table->setRowCount(400);
     for (int row = 0; row < 400; ++row)
-        ShowXmlData::addTableRow(*table, row, {row % 4 ? "x" : "kept"}, QStringLiteral("a.csv"));
+        ShowXmlData::addTableRow(*table, row,
+                                 {row % 4 ? QStringLiteral("x") : QStringLiteral("kept")},
+                                 QStringLiteral("a.csv"));
     search->clear();
     QTest::qWait(50);
     const int before = table->verticalScrollBar()->maximum();
@@ -427,12 +481,14 @@ void CatalogueViewTest::removalKeepsOtherRowsAndTheirState() {
     editor.catalogueView().removeTableRows(QStringLiteral("b.csv"));
     QCOMPARE(table->rowCount(), 0);
     table->setRowCount(5);
-    const QStringList sources{"a.csv", "b.csv", "b.csv", "a.csv", "b.csv"};
+    const QStringList sources{QStringLiteral("a.csv"), QStringLiteral("b.csv"),
+                              QStringLiteral("b.csv"), QStringLiteral("a.csv"),
+                              QStringLiteral("b.csv")};
     for (int i = 0; i < 5; ++i)
         ShowXmlData::addTableRow(*table, i, {QString::number(i)}, sources.at(i));
     table->setRowHidden(4, true);
     editor.catalogueView().removeTableRows(QStringLiteral("a.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"1", "2"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     QCOMPARE(table->rowCount(), 3);
     QVERIFY(table->isRowHidden(2));
 }
@@ -445,7 +501,7 @@ void CatalogueViewTest::boxUsesTheContentOfItsRebuild() {
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     writeCacheFile(QStringLiteral("types.csv"), typeLine("new"));
     click(editor, QStringLiteral("types.csv"));
-    QCOMPARE(shownNames(editor), QStringList{"old"});
+    QCOMPARE(shownNames(editor), QStringList{QStringLiteral("old")});
     QCOMPARE(editor.catalogueView().cachedFiles().value(QStringLiteral("types.csv")),
              typeLine("old"));
 
@@ -453,7 +509,7 @@ void CatalogueViewTest::boxUsesTheContentOfItsRebuild() {
     QCOMPARE(editor.form().xmlTable->rowCount(), 0);
     QVERIFY(!box(editor, QStringLiteral("types.csv"))->isChecked());
     click(editor, QStringLiteral("types.csv"));
-    QCOMPARE(shownNames(editor), QStringList{"new"});
+    QCOMPARE(shownNames(editor), QStringList{QStringLiteral("new")});
 }
 
 void CatalogueViewTest::boxOfAnEarlierRebuildKeepsItsContent_data() {
@@ -482,7 +538,7 @@ void CatalogueViewTest::boxOfAnEarlierRebuildKeepsItsContent() {
     // then it still works with what that rebuild read.
     QVERIFY(oldBox);
     oldBox->setChecked(true);
-    QCOMPARE(shownNames(editor), QStringList{"old"});
+    QCOMPARE(shownNames(editor), QStringList{QStringLiteral("old")});
     QVERIFY(editor.form().xmlTable->item(0, 1)->text() == nominal);
 }
 

@@ -248,7 +248,7 @@ void TestJsonWrite::deeperNestingIsRefused() {
         QFAIL("no error");
     } catch (const DataError& error) {
         QCOMPARE(error.message(),
-                 QString("Nesting deeper than 1000 levels cannot be written as JSON"));
+                 QStringLiteral("Nesting deeper than 1000 levels cannot be written as JSON"));
     }
 }
 

@@ -227,7 +227,7 @@ void MissionLoadTest::cacheFileNamedAfterTheTypesFile() {
     f.load(f.mission());
     QCOMPARE(readFixture(cachePath(QStringLiteral("a.b.csv"))), cacheBytes("ab,1,,,,,,,,,,,$"));
     QCOMPARE(readFixture(cachePath(QStringLiteral(".csv"))), cacheBytes("dot,1,,,,,,,,,,,$"));
-    QCOMPARE(boxTexts(f.editor), (QStringList{".csv", "a.b.csv"}));
+    QCOMPARE(boxTexts(f.editor), (QStringList{QStringLiteral(".csv"), QStringLiteral("a.b.csv")}));
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -257,8 +257,11 @@ void MissionLoadTest::walksDepthFirstTopDown() {
     types.removeAll(f.mission(QStringLiteral("y.xml")));
     QCOMPARE(f.loader().typesFiles(), types);
     QCOMPARE(sorted(f.loader().examinedXmlFiles()), sorted(expected));
-    QCOMPARE(boxTexts(f.editor), (QStringList{"linkedFile.csv", "t1.csv", "t2.csv", "t3.csv",
-                                              "t4.csv", "t5.csv", "t6.csv", "z.csv"}));
+    QCOMPARE(
+        boxTexts(f.editor),
+        (QStringList{QStringLiteral("linkedFile.csv"), QStringLiteral("t1.csv"),
+                     QStringLiteral("t2.csv"), QStringLiteral("t3.csv"), QStringLiteral("t4.csv"),
+                     QStringLiteral("t5.csv"), QStringLiteral("t6.csv"), QStringLiteral("z.csv")}));
     QVERIFY(!QFileInfo::exists(cachePath(QStringLiteral("UPPER.csv"))));
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
@@ -306,7 +309,7 @@ void MissionLoadTest::cancelledDialogStillRebuilds() {
     writeFixture(cachePath(QStringLiteral("old.csv")), "AK74,1\n");
     f.editor.catalogueView().loadFileFilter();
     box(f.editor, QStringLiteral("old.csv"))->setChecked(true);
-    QCOMPARE(typeNames(f.editor), QStringList{"AK74"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("AK74")});
 
     StdoutCapture out;
     f.load(QString());
@@ -314,7 +317,7 @@ void MissionLoadTest::cancelledDialogStillRebuilds() {
     QVERIFY(f.loader().missionFolder().isEmpty());
     QVERIFY(f.loader().typesFiles().isEmpty());
     QVERIFY(f.loader().examinedXmlFiles().isEmpty());
-    QCOMPARE(boxTexts(f.editor), QStringList{"old.csv"});
+    QCOMPARE(boxTexts(f.editor), QStringList{QStringLiteral("old.csv")});
     QVERIFY(!box(f.editor, QStringLiteral("old.csv"))->isChecked());
     QCOMPARE(f.editor.form().xmlTable->rowCount(), 0);
     QVERIFY(out.lines().isEmpty());
@@ -365,7 +368,7 @@ void MissionLoadTest::unreadableFileReportedOnce() {
     QVERIFY2(lines.at(0).contains(reason), qPrintable(lines.at(0)));
     QVERIFY(f.loader().examinedXmlFiles().contains(path));
     QCOMPARE(f.loader().typesFiles(), QStringList{f.mission(QStringLiteral("db/types.xml"))});
-    QCOMPARE(boxTexts(f.editor), QStringList{"types.csv"});
+    QCOMPARE(boxTexts(f.editor), QStringList{QStringLiteral("types.csv")});
 
     f.load(f.mission());
     QCOMPARE(out.lines().size(), 1);
@@ -402,7 +405,7 @@ void MissionLoadTest::laterFileOfTheSameNameWins() {
     QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))),
              cacheBytes("fromB,1,,,,,,,,,,,$"));
     box(f.editor, QStringLiteral("types.csv"))->setChecked(true);
-    QCOMPARE(typeNames(f.editor), QStringList{"fromB"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("fromB")});
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -415,7 +418,7 @@ void MissionLoadTest::sameFolderTwice() {
     QCOMPARE(out.lines().size(), 1);
     const QByteArray first = readFixture(cachePath(QStringLiteral("types.csv")));
     box(f.editor, QStringLiteral("types.csv"))->setChecked(true);
-    QCOMPARE(typeNames(f.editor), QStringList{"a"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("a")});
 
     // The listed file is read afresh; the examined ones are not examined again.
     f.write(QStringLiteral("types.xml"), oneType("changed"));
@@ -455,7 +458,7 @@ void MissionLoadTest::failedLoadLeavesTheView() {
     f.write(QStringLiteral("types.xml"), oneType("a"));
     f.load(f.mission());
     box(f.editor, QStringLiteral("types.csv"))->setChecked(true);
-    QCOMPARE(typeNames(f.editor), QStringList{"a"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("a")});
 
     if (failure == QLatin1String("malformed")) {
         writeFixture(path, typesHead + "<type name=\"b\">");
@@ -479,9 +482,9 @@ void MissionLoadTest::failedLoadLeavesTheView() {
     QCOMPARE(f.answerer.seen().size(), 3);
     checkErrorBox(f.answerer.last(), report);
     QCOMPARE(out.lines().value(0), QStringLiteral("Uncaught exception:"));
-    QCOMPARE(boxTexts(f.editor), QStringList{"types.csv"});
+    QCOMPARE(boxTexts(f.editor), QStringList{QStringLiteral("types.csv")});
     QVERIFY(box(f.editor, QStringLiteral("types.csv"))->isChecked());
-    QCOMPARE(typeNames(f.editor), QStringList{"a"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("a")});
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -523,7 +526,8 @@ void MissionLoadTest::deletedCacheFolderIsRecreated() {
     f.load(QString());
     QCOMPARE(readFixture(cachePath(QStringLiteral("one.csv"))), cacheBytes("one,1,,,,,,,,,,,$"));
     QCOMPARE(readFixture(cachePath(QStringLiteral("two.csv"))), cacheBytes("two,1,,,,,,,,,,,$"));
-    QCOMPARE(boxTexts(f.editor), (QStringList{"one.csv", "two.csv"}));
+    QCOMPARE(boxTexts(f.editor),
+             (QStringList{QStringLiteral("one.csv"), QStringLiteral("two.csv")}));
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -548,7 +552,7 @@ void MissionLoadTest::oversizedExpansionWritesNoCache() {
     QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))), QByteArray("kept\n"));
     QCOMPARE(QFileInfo(QStringLiteral("CsvDataBase")).isDir(), true);
     QCOMPARE(QDir(QStringLiteral("CsvDataBase")).entryList(QDir::Files | QDir::Hidden),
-             QStringList{"types.csv"});
+             QStringList{QStringLiteral("types.csv")});
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -577,7 +581,7 @@ void MissionLoadTest::undecodableNamesAreNotDropped() {
              qPrintable(lines.at(0)));
     QVERIFY2(lines.at(0).contains(QStringLiteral("_types.xml: The file name is not valid UTF-8")),
              qPrintable(lines.at(0)));
-    QCOMPARE(boxTexts(f.editor), QStringList{"inner.csv"});
+    QCOMPARE(boxTexts(f.editor), QStringList{QStringLiteral("inner.csv")});
 
     // Reported once in the run, like any file that cannot be read.
     f.load(f.mission());
