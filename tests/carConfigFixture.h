@@ -3,6 +3,7 @@
 // The main window in a fresh working directory, and the user's gestures on
 // the car config tables: clicks, double-clicks, row buttons.
 #include "dialogAnswerer.h"
+#include "dialogChecks.h"
 #include "mossfenEditor.h"
 #include "recordObject.h"
 #include "testSupport.h"
@@ -131,15 +132,5 @@ struct Editor {
 
     const RecordObject* record(const QString& name) { return store().find(name); }
 };
-
-// Checks a notice: the notifier's box with the warning icon and OK only.
-inline void checkNotice(const SeenDialog& seen, const QString& text) {
-    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(seen.title, QStringLiteral("Attention"));
-    QCOMPARE(seen.text, text);
-    QCOMPARE(seen.icon, QMessageBox::Warning);
-    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(!seen.hasParent);
-}
 
 } // namespace carConfigFixture

@@ -54,13 +54,6 @@ QString readerError(const QString& path) {
     return QString();
 }
 
-void checkChooser(const SeenDialog& seen, const QString& caption) {
-    QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
-    QCOMPARE(seen.title, caption);
-    QCOMPARE(seen.fileMode, QStringLiteral("DirectoryOnly"));
-    QVERIFY(!seen.hasParent);
-}
-
 void checkQuestion(const SeenDialog& seen, const QString& text) {
     QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
     QCOMPARE(seen.title, QStringLiteral("Confirmation"));
@@ -69,13 +62,6 @@ void checkQuestion(const SeenDialog& seen, const QString& text) {
     QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(seen.defaultButton, QMessageBox::No);
     QVERIFY(!seen.hasParent);
-}
-
-void checkErrorBox(const SeenDialog& seen) {
-    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(seen.title, QStringLiteral("An error occurred"));
-    QCOMPARE(seen.text, QStringLiteral("An unexpected error occurred. See details below:"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
 }
 
 QString overwriteText(const QString& name) {

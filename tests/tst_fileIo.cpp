@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #endif
@@ -176,22 +175,20 @@ void TestFileIo::shortWriteKeepsTheOldFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("limited.json"));
     writeFile(path, "old content");
-    // Files may not grow beyond 4 KiB while the write runs.
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     bool failed = false;
-    try {
-        fileIo::writeAtomically(path, QByteArray(1 << 20, 'n'));
-    } catch (const FileError& error) {
-        failed = error.message().startsWith(QStringLiteral("Cannot write '") + path +
-                                            QStringLiteral("': "));
+    {
+        // Files may not grow beyond 4 KiB while the write runs.
+        const FileSizeLimit limit(4096);
+        rlimit limited{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limited), 0);
+        QCOMPARE(limited.rlim_cur, rlim_t(4096));
+        try {
+            fileIo::writeAtomically(path, QByteArray(1 << 20, 'n'));
+        } catch (const FileError& error) {
+            failed = error.message().startsWith(QStringLiteral("Cannot write '") + path +
+                                                QStringLiteral("': "));
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
     QVERIFY(failed);
     QCOMPARE(contentOf(path), QByteArray("old content"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

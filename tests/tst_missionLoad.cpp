@@ -2,6 +2,7 @@
 // conversion into the CSV cache and the rebuild of the catalogue view.
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
+#include "dialogChecks.h"
 #include "jsonFormat.h"
 #include "loadFilesManager.h"
 #include "mossfenEditor.h"
@@ -88,23 +89,6 @@ QStringList typeNames(MossfenEditor& editor) {
     for (int row = 0; row < table->rowCount(); ++row)
         names << (table->item(row, 0) ? table->item(row, 0)->text() : QString());
     return names;
-}
-
-void checkChooser(const SeenDialog& seen) {
-    QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
-    QCOMPARE(seen.title, QStringLiteral("Select Mission Folder"));
-    QCOMPARE(seen.fileMode, QStringLiteral("DirectoryOnly"));
-    QVERIFY(seen.hasParent); // the central widget
-}
-
-void checkErrorBox(const SeenDialog& seen, const QString& reportStart) {
-    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(seen.title, QStringLiteral("An error occurred"));
-    QCOMPARE(seen.text, QStringLiteral("An unexpected error occurred. See details below:"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY2(seen.detailedText.startsWith(reportStart), qPrintable(seen.detailedText));
-    QVERIFY(!seen.hasParent);
 }
 
 // The editor in a fresh working directory, shown, with a folder "mission".
@@ -216,7 +200,8 @@ void MissionLoadTest::convertsTypesToCacheBytes() {
     QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))), cacheBytes(expected));
     QVERIFY(QFileInfo(cachePath(QStringLiteral("types.csv"))).isFile());
     QCOMPARE(f.answerer.seen().size(), 1);
-    checkChooser(f.answerer.seen().at(0));
+    checkChooser(f.answerer.seen().at(0), QStringLiteral("Select Mission Folder"),
+                 DialogParent::Window);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -313,7 +298,7 @@ void MissionLoadTest::cancelledDialogStillRebuilds() {
 
     StdoutCapture out;
     f.load(QString());
-    checkChooser(f.answerer.last());
+    checkChooser(f.answerer.last(), QStringLiteral("Select Mission Folder"), DialogParent::Window);
     QVERIFY(f.loader().missionFolder().isEmpty());
     QVERIFY(f.loader().typesFiles().isEmpty());
     QVERIFY(f.loader().examinedXmlFiles().isEmpty());

@@ -1,5 +1,6 @@
 // The price item files: export with the overwrite question, import of a
 // folder with its notices, and the round trip of records of every shape.
+#include "dialogChecks.h"
 #include "jsonFormat.h"
 #include "mossfenError.h"
 #include "priceItemFixture.h"
@@ -38,26 +39,6 @@ void checkConfirmation(const SeenDialog& box, const QString& text,
     QCOMPARE(box.defaultButton, QMessageBox::No);
     QVERIFY(!box.hasParent);
     QVERIFY(box.applicationModal);
-}
-
-void checkChooser(const SeenDialog& chooser, const QString& caption) {
-    QCOMPARE(chooser.className, QStringLiteral("QFileDialog"));
-    QCOMPARE(chooser.title, caption);
-    QVERIFY(!chooser.hasParent);
-}
-
-void checkNotice(const SeenDialog& notice, const QString& text) {
-    QCOMPARE(notice.title, QStringLiteral("Attention"));
-    QCOMPARE(notice.text, text);
-    QCOMPARE(notice.icon, QMessageBox::Warning);
-    QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-}
-
-void checkErrorBox(const SeenDialog& box, const QString& kind) {
-    QCOMPARE(box.title, QStringLiteral("An error occurred"));
-    QCOMPARE(box.text, QStringLiteral("An unexpected error occurred. See details below:"));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QVERIFY2(box.detailedText.contains(kind + QStringLiteral(": ")), qPrintable(box.detailedText));
 }
 
 QString syntaxDescription(const QByteArray& bytes) {
@@ -321,7 +302,7 @@ void TestPriceItemFiles::exportRefusesNamesOutsideTheFolder() {
     answerer.choose(folder).press(QMessageBox::Ok);
     trigger(e.ui().actionExportPriceItems);
     QCOMPARE(answerer.seen().size(), 2);
-    checkErrorBox(answerer.seen()[1], QStringLiteral("UnsafePathError"));
+    checkErrorBox(answerer.seen()[1], QStringLiteral("UnsafePathError: "));
     QCOMPARE(filesIn(folder), (QStringList{QStringLiteral("First.json"), QStringLiteral("sub")}));
     QVERIFY(filesIn(folder + QStringLiteral("/sub")).isEmpty());
     QCOMPARE(filesIn(outer.path()), QStringList{QStringLiteral("export")});
@@ -341,7 +322,7 @@ void TestPriceItemFiles::exportStopsAtAFolderInTheWay() {
     QCOMPARE(answerer.seen().size(), 3);
     checkConfirmation(answerer.seen()[1], overwriteQuestion(QStringLiteral("Blocked")),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
-    checkErrorBox(answerer.seen()[2], QStringLiteral("FileError"));
+    checkErrorBox(answerer.seen()[2], QStringLiteral("FileError: "));
     QCOMPARE(filesIn(folder.path()),
              (QStringList{QStringLiteral("Blocked.json"), QStringLiteral("First.json")}));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
@@ -366,7 +347,7 @@ void TestPriceItemFiles::exportStopsAtAShortWrite() {
     QCOMPARE(answerer.seen().size(), 3);
     checkConfirmation(answerer.seen()[1], overwriteQuestion(QStringLiteral("Big")),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
-    checkErrorBox(answerer.seen()[2], QStringLiteral("FileError"));
+    checkErrorBox(answerer.seen()[2], QStringLiteral("FileError: "));
     // The system's reason, not "Unknown error".
     QVERIFY2(answerer.seen()[2].detailedText.endsWith(QStringLiteral("Big.json': ") +
                                                       QString::fromLocal8Bit(std::strerror(EFBIG))),
@@ -689,7 +670,7 @@ void TestPriceItemFiles::importStopsAtAnUnreadableFile() {
     answerer.choose(folder.path()).press(QMessageBox::Ok);
     trigger(e.ui().actionImportPriceItemJsonFiles);
     QCOMPARE(answerer.seen().size(), 2);
-    checkErrorBox(answerer.seen()[1], kind);
+    checkErrorBox(answerer.seen()[1], kind + QStringLiteral(": "));
     QCOMPARE(e.storeKeys(), readBefore);
     QCOMPARE(e.column0(e.ui().uniqueNameTable), readBefore);
     QCOMPARE(answerer.unexpectedDialogs(), 0);
