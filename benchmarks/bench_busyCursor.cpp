@@ -3,7 +3,7 @@
 // handler through connectGuarded, without the busy cursor. Two handlers: one
 // that does nothing (the busy cursor's own cost per operation) and one that
 // fills a shown table with 10,000 rows, as adding all types does.
-#include "busyGuard.h"
+#include "app/busyGuard.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,7 +29,7 @@ double clicksMs(int rounds, const std::function<void(QPushButton&)>& connect) {
         button.click();
         QApplication::processEvents();
     }
-    return timer.nsecsElapsed() / 1e6;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 void report(const char* what, double product, double floor) {

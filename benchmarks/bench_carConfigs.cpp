@@ -11,17 +11,17 @@
 // read, and the same bytes written with open/write/close and one syncfs.
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_carConfigs
+#include "app/mossfenEditor.h"
+#include "app/recordFiles.h"
+#include "app/uniqueCarNames.h"
+#include "app/uniqueName.h"
 #include "benchFloors.h"
 #include "core/carConfigRecord.h"
 #include "core/priceItemRecord.h"
 #include "dialogAnswerer.h"
-#include "jsonFormat.h"
-#include "mossfenEditor.h"
-#include "recordFiles.h"
+#include "formats/jsonFormat.h"
 #include "testSupport.h"
 #include "ui_form.h"
-#include "uniqueCarNames.h"
-#include "uniqueName.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,7 +114,7 @@ struct ShownEditor {
             fail(QStringLiteral("a dialog came that was not expected"));
     }
 
-    Ui_MainWindow& ui() { return editor.form(); }
+    Ui_MainWindow& ui() { return editor.ui(); }
     QTableWidget* configs() { return ui().carConfigTable; }
     QTableWidget* members() { return ui().uniqueCarNamesTable; }
 
@@ -161,30 +161,32 @@ void filesAt(int count) {
         "import of config files (20 members each)", count,
         [&] { imported = benchFloors::bestMs(2, {}, [&] { shown.importFrom(source.path()); }); },
         [&] { return shown.liveConfigButtons(); });
-    if (shown.editor.carConfigs().size() != count)
-        fail(QStringLiteral("the import stored %1 configs").arg(shown.editor.carConfigs().size()));
+    if (shown.editor.uniqueCarNamesData().size() != count)
+        fail(QStringLiteral("the import stored %1 configs")
+                 .arg(shown.editor.uniqueCarNamesData().size()));
     // The files alone: the import's own work on the chosen folder, without
     // the question and the chooser.
     const double importOnly = benchFloors::bestMs(3, {}, [&] {
-        shown.editor.carConfigController().importCarConfigFolder(source.path());
+        shown.editor.uniqueCarNames().importCarConfigFolder(source.path());
         paintNow(shown.editor);
     });
-    if (shown.editor.carConfigs().size() != count)
-        fail(QStringLiteral("the import stored %1 configs").arg(shown.editor.carConfigs().size()));
+    if (shown.editor.uniqueCarNamesData().size() != count)
+        fail(QStringLiteral("the import stored %1 configs")
+                 .arg(shown.editor.uniqueCarNamesData().size()));
     const double read = benchFloors::bestMs(3, {}, [&] { benchFloors::readFloor(source.path()); });
     benchFloors::printRatio("import of config files", count, imported, "read every byte", read);
     benchFloors::printRatio("  its files alone (importCarConfigFolder)", count, importOnly,
                             "read every byte", read);
 
     benchFloors::NamedBytes bytes;
-    for (const auto& [key, record] : std::as_const(shown.editor.carConfigs()))
+    for (const auto& [key, record] : std::as_const(shown.editor.uniqueCarNamesData()))
         bytes.append({key + QStringLiteral(".json"), json::write(record)});
     int run = 0;
     // The files alone: the same export without the chooser and notice.
     const double filesOnly = benchFloors::bestMs(
         2, [&] { QDir().mkpath(target.filePath(QStringLiteral("store%1").arg(++run))); },
         [&] {
-            recordFiles::exportStore(shown.editor.carConfigs(),
+            recordFiles::exportStore(shown.editor.uniqueCarNamesData(),
                                      target.filePath(QStringLiteral("store%1").arg(run)), false);
         });
     run = 0;
@@ -252,9 +254,9 @@ void configListAt(int count) {
     const QString middleName = table->item(middle, 0)->text();
     timeIt("delete a middle config by its button", count,
            [&] { shown.pressRowButton(table, middle); });
-    if (shown.editor.carConfigs().contains(lastName) ||
-        shown.editor.carConfigs().contains(middleName) ||
-        shown.editor.carConfigs().size() != count - 2)
+    if (shown.editor.uniqueCarNamesData().contains(lastName) ||
+        shown.editor.uniqueCarNamesData().contains(middleName) ||
+        shown.editor.uniqueCarNamesData().size() != count - 2)
         fail(QStringLiteral("the delete buttons did not delete their configs"));
     timeIt(
         "import again over the list (replace question)", count,
@@ -265,19 +267,19 @@ void configListAt(int count) {
 // against a store of `priceItems` price items listed in the price item list.
 void selectionAt(int memberCount, int priceItems) {
     ShownEditor shown;
-    RecordStore& items = shown.editor.priceItems();
+    RecordStore& items = shown.editor.uniqueNameData();
     for (int index = 0; index < priceItems; ++index) {
         const QString name = memberName(index);
         items.insertOrAssign(name, priceItemRecord::newPriceItem(name));
-        shown.editor.priceItemController().insertItemToTable(name);
+        shown.editor.uniqueName().insertItemToTable(name);
     }
     QStringList members;
     for (int index = 0; index < memberCount; ++index)
         members << (index % 10 == 9 ? QStringLiteral("Gone_%1").arg(index)
                                     : memberName((index * 7) % priceItems));
     const QString name = QStringLiteral("Long");
-    shown.editor.carConfigs().insertOrAssign(name, configRecord(name, members));
-    shown.editor.carConfigController().insertCarItemToTable(name);
+    shown.editor.uniqueCarNamesData().insertOrAssign(name, configRecord(name, members));
+    shown.editor.uniqueCarNames().insertCarItemToTable(name);
     paintNow(shown.editor);
 
     const QString size = QStringLiteral("%1 of %2").arg(memberCount).arg(priceItems);

@@ -6,13 +6,13 @@
 // on a file of one long line, with the peak memory before and after.
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_catalogue
+#include "app/convertXmlToCsv.h"
+#include "app/mossfenEditor.h"
 #include "catalogueFixture.h"
-#include "convertXmlToCsv.h"
-#include "csvFormat.h"
-#include "jsonFormat.h"
-#include "mossfenEditor.h"
+#include "formats/csvFormat.h"
+#include "formats/jsonFormat.h"
+#include "formats/typesXml.h"
 #include "testSupport.h"
-#include "typesXml.h"
 #include "ui_form.h"
 
 #include <QApplication>
@@ -87,8 +87,8 @@ void tableAt(int count) {
                b->setChecked(true);
                settle();
            }));
-    QLineEdit* search = editor.form().searchTypeName;
-    const int rows = editor.form().xmlTable->rowCount();
+    QLineEdit* search = editor.ui().searchTypeName;
+    const int rows = editor.ui().xmlTable->rowCount();
     report("search keystroke over all rows", rows, timed([&] {
                search->setText(QStringLiteral("a"));
                settle();
@@ -102,7 +102,7 @@ void tableAt(int count) {
         settle();
     });
     report("uncheck the first box (rows removed)", count, ms,
-           QStringLiteral("%1 rows left").arg(editor.form().xmlTable->rowCount()));
+           QStringLiteral("%1 rows left").arg(editor.ui().xmlTable->rowCount()));
 }
 
 void conversionAt(int count) {

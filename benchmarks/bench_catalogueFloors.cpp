@@ -13,11 +13,11 @@
 // profiler). Run by
 // hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_catalogueFloors [startup] [check] [search]
+#include "app/mossfenEditor.h"
+#include "app/uniqueName.h"
 #include "catalogueFixture.h"
-#include "mossfenEditor.h"
 #include "testSupport.h"
 #include "ui_form.h"
-#include "uniqueName.h"
 
 #include <QApplication>
 #include <QDir>
@@ -269,8 +269,8 @@ void checkBox() {
             box->setChecked(true);
             settle();
         });
-    if (editor.form().xmlTable->rowCount() != types)
-        qFatal("the box gave %d rows", editor.form().xmlTable->rowCount());
+    if (editor.ui().xmlTable->rowCount() != types)
+        qFatal("the box gave %d rows", editor.ui().xmlTable->rowCount());
 
     const std::vector<QStringList> texts = tableTexts(csv, QStringLiteral("types.csv"));
     QTableWidget bare;
@@ -359,14 +359,14 @@ void search() {
     for (QCheckBox* box : catalogueFixture::boxes(editor))
         box->setChecked(true);
     settle();
-    keystrokes("type table keystroke, 100,000 rows", editor.form().searchTypeName,
-               editor.form().xmlTable);
+    keystrokes("type table keystroke, 100,000 rows", editor.ui().searchTypeName,
+               editor.ui().xmlTable);
 
     for (int i = 0; i < types; ++i)
-        editor.priceItemController().insertItemToTable(typeName(i));
+        editor.uniqueName().insertItemToTable(typeName(i));
     settle();
-    keystrokes("price item list keystroke, 100,000 rows", editor.form().searchUniqueName,
-               editor.form().uniqueNameTable);
+    keystrokes("price item list keystroke, 100,000 rows", editor.ui().searchUniqueName,
+               editor.ui().uniqueNameTable);
 }
 
 } // namespace

@@ -11,15 +11,15 @@
 // 20 cache files alone, which the read floor leaves out.
 // Run by hand (Release build):
 //   QT_QPA_PLATFORM=offscreen ./bench_missionLoad
-#include "csvFormat.h"
-#include "fileIo.h"
-#include "jsonFormat.h"
-#include "loadFilesManager.h"
-#include "mossfenEditor.h"
-#include "showXmlData.h"
+#include "app/loadFilesManager.h"
+#include "app/mossfenEditor.h"
+#include "app/showXmlData.h"
+#include "formats/csvFormat.h"
+#include "formats/fileIo.h"
+#include "formats/jsonFormat.h"
+#include "formats/typesRecords.h"
+#include "formats/typesXml.h"
 #include "testSupport.h"
-#include "typesRecords.h"
-#include "typesXml.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -289,7 +289,8 @@ double writeCacheFiles(const QString& mission, const QString& folder) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < typesFileCount; ++i)
-        fileIo::writeAtomically(folder + QStringLiteral("/types%1.csv").arg(i), contents[i]);
+        fileIo::writeAtomically(folder + QStringLiteral("/types%1.csv").arg(i),
+                                contents[static_cast<std::size_t>(i)]);
     return msSince(timer);
 }
 
@@ -313,21 +314,21 @@ int main(int argc, char** argv) {
         floorCpu.push_back(cpuMs() - cpu);
 
         // A fresh scan state each run: every file is examined again.
-        LoadFilesManager loader(editor.form(), editor.catalogueView());
+        LoadFilesManager loader(editor.ui(), editor.showXmlDataToTable());
         cpu = cpuMs();
         timer.restart();
         loader.loadXmlWithPrefix(mission);
         const double scanned = msSince(timer);
         loader.sendDataToConvertXmlToCsv();
         const double converted = msSince(timer);
-        editor.catalogueView().loadFileFilter();
+        editor.showXmlDataToTable().loadFileFilter();
         product.push_back(msSince(timer));
         productCpu.push_back(cpuMs() - cpu);
         scan.push_back(scanned);
         convert.push_back(converted - scanned);
         rebuild.push_back(product.back() - converted);
-        if (loader.typesFiles().size() != typesFileCount) {
-            std::printf("found %d types files, not %d\n", int(loader.typesFiles().size()),
+        if (loader.prefixFile().size() != typesFileCount) {
+            std::printf("found %d types files, not %d\n", int(loader.prefixFile().size()),
                         typesFileCount);
             return 1;
         }

@@ -14,16 +14,16 @@
 // the files. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_priceItems
 // (BENCH_ONLY=add stops after the "Add all Items" rows.)
+#include "app/mossfenEditor.h"
+#include "app/recordFiles.h"
+#include "app/uniqueName.h"
 #include "benchFloors.h"
 #include "core/priceItemRecord.h"
 #include "dialogAnswerer.h"
-#include "jsonFormat.h"
-#include "literalNotation.h"
-#include "mossfenEditor.h"
-#include "recordFiles.h"
+#include "formats/jsonFormat.h"
+#include "formats/literalNotation.h"
 #include "testSupport.h"
 #include "ui_form.h"
-#include "uniqueName.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,7 +117,7 @@ struct Shown {
         if (!QTest::qWaitForWindowExposed(&editor))
             qFatal("the main window was not exposed");
     }
-    Ui_MainWindow& ui() { return editor.form(); }
+    Ui_MainWindow& ui() { return editor.ui(); }
 };
 
 // "Add all Items" over `count` types with every dump, in a new window.
@@ -130,9 +130,9 @@ double addAllOnce(const QStringList& names, qint64& lastDump) {
         QTest::mouseClick(shown.ui().addAllItems, Qt::LeftButton);
         settle(shown.editor);
     });
-    if (shown.editor.priceItems().size() != names.size())
+    if (shown.editor.uniqueNameData().size() != names.size())
         qFatal("Add all Items did not add every type");
-    lastDump = literal::formatStore(shown.editor.priceItems()).toUtf8().size();
+    lastDump = literal::formatStore(shown.editor.uniqueNameData()).toUtf8().size();
     return ms;
 }
 
@@ -141,8 +141,8 @@ double listOnce(const QStringList& names) {
     Shown shown;
     setTypes(shown.ui(), names);
     settle(shown.editor);
-    RecordStore& store = shown.editor.priceItems();
-    UniqueNameItems& items = shown.editor.priceItemController();
+    RecordStore& store = shown.editor.uniqueNameData();
+    UniqueNameItems& items = shown.editor.uniqueName();
     return benchFloors::timedMs([&] {
         for (const QString& name : names) {
             store.insertOrAssign(name, priceItemRecord::newPriceItem(name));
@@ -174,9 +174,9 @@ double addAllItems(int count) {
 
 void listPaths(int count) {
     Shown shown;
-    UniqueNameItems& items = shown.editor.priceItemController();
+    UniqueNameItems& items = shown.editor.uniqueName();
     QTableWidget* table = shown.ui().uniqueNameTable;
-    RecordStore& store = shown.editor.priceItems();
+    RecordStore& store = shown.editor.uniqueNameData();
     const QStringList names = namesOf(count);
     const auto liveButtons = [table] {
         return QStringLiteral("%1 live row buttons").arg(buttonsIn(table));
@@ -192,7 +192,7 @@ void listPaths(int count) {
         },
         liveButtons);
     measure("search \"1\" (hides about two thirds)", count, [&] {
-        QTest::keyClicks(shown.ui().searchUniqueName, "1");
+        QTest::keyClicks(shown.ui().searchUniqueName, QStringLiteral("1"));
         settle(shown.editor);
     });
     measure("search cleared", count, [&] {
@@ -229,7 +229,7 @@ void files(int count) {
     double filesOnly = 0;
     {
         Shown shown;
-        RecordStore& store = shown.editor.priceItems();
+        RecordStore& store = shown.editor.uniqueNameData();
         for (const QString& name : namesOf(count)) {
             RecordObject record = priceItemRecord::newPriceItem(name);
             record[priceItemRecord::key::attachments] = RecordObject::array({"A", "B"});
@@ -280,15 +280,15 @@ void files(int count) {
             shown.ui().actionImportPriceItemJsonFiles->trigger();
             settle(shown.editor);
         });
-    if (shown.editor.priceItems().size() != count)
+    if (shown.editor.uniqueNameData().size() != count)
         qFatal("the import did not read every file");
     // The files alone: the import's own work on the chosen folder, without
     // the question and the chooser.
     const double importOnly = benchFloors::bestMs(3, {}, [&] {
-        shown.editor.priceItemController().importPriceItemFolder(source);
+        shown.editor.uniqueName().importPriceItemFolder(source);
         settle(shown.editor);
     });
-    if (shown.editor.priceItems().size() != count)
+    if (shown.editor.uniqueNameData().size() != count)
         qFatal("the import did not read every file");
     qint64 total = 0;
     const double read = benchFloors::bestMs(3, {}, [&] { total = benchFloors::readFloor(source); });

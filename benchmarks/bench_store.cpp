@@ -2,9 +2,9 @@
 // row's time should grow in proportion to its record count: doubling the
 // records doubles the time, never quadruples it.
 #include "core/priceItemRecord.h"
-#include "jsonFormat.h"
-#include "literalNotation.h"
-#include "recordStore.h"
+#include "formats/jsonFormat.h"
+#include "formats/literalNotation.h"
+#include "formats/recordStore.h"
 
 #include <QtTest>
 

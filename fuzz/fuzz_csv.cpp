@@ -2,7 +2,7 @@
 // write and read back as the same records (fields read never hold a line
 // break, so the only loss on writing is a record of one empty field, which
 // writes as an empty line).
-#include "csvFormat.h"
+#include "formats/csvFormat.h"
 
 #include <cstdint>
 #include <cstdio>

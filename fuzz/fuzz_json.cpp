@@ -1,9 +1,9 @@
 // JSON reader: any bytes either fail with the editor's own errors or read
 // into a value that writes and reads back as the same value.
-#include "jsonFormat.h"
-#include "literalNotation.h"
-#include "mossfenError.h"
-#include "vehicleCsv.h"
+#include "formats/jsonFormat.h"
+#include "formats/literalNotation.h"
+#include "formats/mossfenError.h"
+#include "formats/vehicleCsv.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -10,7 +10,7 @@ build="${1:?usage: fuzz/run.sh <build-dir> [seconds]}"
 seconds="${2:-60}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMOSSFEN_FUZZ=ON -DBUILD_TESTING=ON
+    -DMOSSFEN_FUZZ=ON -DBUILD_TESTING=ON -DMOSSFEN_WERROR="${MOSSFEN_WERROR:-OFF}"
 targets=()
 for source in "$root"/fuzz/fuzz_*.cpp; do
     targets+=("$(basename "$source" .cpp)")

@@ -1,4 +1,4 @@
-#include "editorApp.h"
+#include "app/editorApp.h"
 
 int main() {
     return runEditor();

@@ -2,13 +2,14 @@
 
 // The main window in a fresh working directory, and the user's gestures on
 // the car config tables: clicks, double-clicks, row buttons.
+#include "app/mossfenEditor.h"
+#include "app/uniqueCarNames.h"
 #include "core/carConfigRecord.h"
 #include "dialogAnswerer.h"
-#include "mossfenEditor.h"
-#include "recordObject.h"
+#include "dialogChecks.h"
+#include "formats/recordObject.h"
 #include "testSupport.h"
 #include "ui_form.h"
-#include "uniqueCarNames.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -47,13 +48,13 @@ struct Editor {
             qFatal("the main window was not exposed");
     }
 
-    Ui_MainWindow& ui() { return editor.form(); }
+    Ui_MainWindow& ui() { return editor.ui(); }
     QTableWidget* configs() { return ui().carConfigTable; }
     QTableWidget* members() { return ui().uniqueCarNamesTable; }
     QTableWidget* category() { return ui().categoryName; }
     QTableWidget* priceList() { return ui().uniqueNameTable; }
-    RecordStore& store() { return editor.carConfigs(); }
-    UniqueCarNames& controller() { return editor.carConfigController(); }
+    RecordStore& store() { return editor.uniqueCarNamesData(); }
+    UniqueCarNames& controller() { return editor.uniqueCarNames(); }
 
     // Creates price items the user's way: the type table and "Add all Items".
     void addPriceItems(const QStringList& names) {
@@ -125,15 +126,5 @@ struct Editor {
 
     const RecordObject* record(const QString& name) { return store().find(name); }
 };
-
-// Checks a notice: the notifier's box with the warning icon and OK only.
-inline void checkNotice(const SeenDialog& seen, const QString& text) {
-    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(seen.title, QStringLiteral("Attention"));
-    QCOMPARE(seen.text, text);
-    QCOMPARE(seen.icon, QMessageBox::Warning);
-    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(!seen.hasParent);
-}
 
 } // namespace carConfigFixture

@@ -2,7 +2,7 @@
 
 // Shared pieces of the type catalogue tests: the boxes of the file list and
 // an XML document whose entities expand to three billion characters.
-#include "mossfenEditor.h"
+#include "app/mossfenEditor.h"
 #include "ui_form.h"
 
 #include <QByteArray>
@@ -15,7 +15,7 @@ namespace catalogueFixture {
 
 // The check boxes of the file list from top to bottom.
 inline QList<QCheckBox*> boxes(MossfenEditor& editor) {
-    QListWidget* list = editor.form().fileFilter;
+    QListWidget* list = editor.ui().fileFilter;
     QList<QCheckBox*> result;
     for (int row = 0; row < list->count(); ++row)
         result << qobject_cast<QCheckBox*>(list->itemWidget(list->item(row)));

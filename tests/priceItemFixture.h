@@ -2,14 +2,14 @@
 
 // A shown editor with helpers to reach the price item widgets the way a
 // user does: real clicks on cells and row buttons.
+#include "app/mossfenEditor.h"
+#include "app/uniqueName.h"
 #include "core/priceItemRecord.h"
 #include "dialogAnswerer.h"
-#include "jsonFormat.h"
-#include "mossfenEditor.h"
-#include "recordObject.h"
+#include "formats/jsonFormat.h"
+#include "formats/recordObject.h"
 #include "testSupport.h"
 #include "ui_form.h"
-#include "uniqueName.h"
 
 #include <QtTest>
 
@@ -26,9 +26,9 @@ struct PriceItemEditor {
     }
     bool exposed() { return QTest::qWaitForWindowExposed(&editor); }
 
-    Ui_MainWindow& ui() { return editor.form(); }
-    RecordStore& store() { return editor.priceItems(); }
-    UniqueNameItems& controller() { return editor.priceItemController(); }
+    Ui_MainWindow& ui() { return editor.ui(); }
+    RecordStore& store() { return editor.uniqueNameData(); }
+    UniqueNameItems& controller() { return editor.uniqueName(); }
 
     // Puts `names` into column 0 of the type table, one row each.
     void setTypes(const QStringList& names) {

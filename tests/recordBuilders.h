@@ -1,7 +1,7 @@
 #pragma once
 
 // Small builders for the record and format tests.
-#include "recordObject.h"
+#include "formats/recordObject.h"
 
 #include <QByteArray>
 #include <QMetaType>

@@ -2,9 +2,9 @@
 // folder with its replace question, the failed-file notice and the standard-output lines.
 #include "carConfigFixture.h"
 
-#include "fileIo.h"
-#include "jsonFormat.h"
-#include "mossfenError.h"
+#include "formats/fileIo.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
 
 #include <QDirIterator>
 #include <QFileDialog>
@@ -54,13 +54,6 @@ QString readerError(const QString& path) {
     return QString();
 }
 
-void checkChooser(const SeenDialog& seen, const QString& caption) {
-    QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
-    QCOMPARE(seen.title, caption);
-    QCOMPARE(seen.fileMode, QStringLiteral("DirectoryOnly"));
-    QVERIFY(!seen.hasParent);
-}
-
 void checkQuestion(const SeenDialog& seen, const QString& text) {
     QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
     QCOMPARE(seen.title, QStringLiteral("Confirmation"));
@@ -69,13 +62,6 @@ void checkQuestion(const SeenDialog& seen, const QString& text) {
     QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(seen.defaultButton, QMessageBox::No);
     QVERIFY(!seen.hasParent);
-}
-
-void checkErrorBox(const SeenDialog& seen) {
-    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(seen.title, QStringLiteral("An error occurred"));
-    QCOMPARE(seen.text, QStringLiteral("An unexpected error occurred. See details below:"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
 }
 
 QString overwriteText(const QString& name) {
@@ -198,16 +184,16 @@ void TestCarConfigFiles::nineLineFile() {
     QFETCH(QString, category);
     QFETCH(QByteArray, expected);
     FilesEditor e;
-    e.addPriceItems({"P", QStringLiteral("Qü")});
-    e.createWithMembers(QStringLiteral("Alpha"), {"P", QStringLiteral("Qü")});
+    e.addPriceItems({QStringLiteral("P"), QStringLiteral("Qü")});
+    e.createWithMembers(QStringLiteral("Alpha"), {QStringLiteral("P"), QStringLiteral("Qü")});
     if (!category.isEmpty()) {
         e.answerer.enterText(category);
         e.doubleClickCategory();
     }
     e.exportTo(e.folder);
     checkNotice(e.answerer.last(), QStringLiteral("Export completed"));
-    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json"}));
-    QCOMPARE(readFixture(e.file("Alpha.json")), expected);
+    QCOMPARE(folderEntries(e.folder), QStringList({QStringLiteral("Alpha.json")}));
+    QCOMPARE(readFixture(e.file(QStringLiteral("Alpha.json"))), expected);
     QCOMPARE(expected.count('\n'), 8);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
@@ -227,7 +213,7 @@ void TestCarConfigFiles::overwriteQuestion() {
     e.createConfig(QStringLiteral("Alpha"));
     e.createConfig(QStringLiteral("Beta"));
     const QByteArray old("old bytes");
-    writeFixture(e.file("Alpha.json"), old);
+    writeFixture(e.file(QStringLiteral("Alpha.json")), old);
 
     e.answerer.clearSeen();
     e.answerer.choose(e.folder);
@@ -241,21 +227,23 @@ void TestCarConfigFiles::overwriteQuestion() {
     QCOMPARE(e.answerer.seen().size(), 3);
     checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
     checkNotice(e.answerer.seen().at(2), QStringLiteral("Export completed"));
-    QCOMPARE(readFixture(e.file("Alpha.json")),
-             overwritten ? configFile("Alpha", QString(), {}) : old);
-    QCOMPARE(readFixture(e.file("Beta.json")), configFile("Beta", QString(), {}));
-    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json", "Beta.json"}));
+    QCOMPARE(readFixture(e.file(QStringLiteral("Alpha.json"))),
+             overwritten ? configFile(QStringLiteral("Alpha"), QString(), {}) : old);
+    QCOMPARE(readFixture(e.file(QStringLiteral("Beta.json"))),
+             configFile(QStringLiteral("Beta"), QString(), {}));
+    QCOMPARE(folderEntries(e.folder),
+             QStringList({QStringLiteral("Alpha.json"), QStringLiteral("Beta.json")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigFiles::secondExportAsksForEveryFileAndWritesSameBytes() {
     FilesEditor e;
-    e.addPriceItems({"P"});
-    e.createWithMembers(QStringLiteral("Alpha"), {"P", "P"});
+    e.addPriceItems({QStringLiteral("P")});
+    e.createWithMembers(QStringLiteral("Alpha"), {QStringLiteral("P"), QStringLiteral("P")});
     e.createConfig(QStringLiteral("Beta"));
     e.exportTo(e.folder);
-    const QByteArray alpha = readFixture(e.file("Alpha.json"));
-    const QByteArray beta = readFixture(e.file("Beta.json"));
+    const QByteArray alpha = readFixture(e.file(QStringLiteral("Alpha.json")));
+    const QByteArray beta = readFixture(e.file(QStringLiteral("Beta.json")));
     QVERIFY(!alpha.isEmpty());
 
     e.answerer.clearSeen();
@@ -268,8 +256,8 @@ void TestCarConfigFiles::secondExportAsksForEveryFileAndWritesSameBytes() {
     checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
     checkQuestion(e.answerer.seen().at(2), overwriteText(QStringLiteral("Beta")));
     checkNotice(e.answerer.seen().at(3), QStringLiteral("Export completed"));
-    QCOMPARE(readFixture(e.file("Alpha.json")), alpha);
-    QCOMPARE(readFixture(e.file("Beta.json")), beta);
+    QCOMPARE(readFixture(e.file(QStringLiteral("Alpha.json"))), alpha);
+    QCOMPARE(readFixture(e.file(QStringLiteral("Beta.json"))), beta);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -285,9 +273,10 @@ void TestCarConfigFiles::folderUnderTargetNameEndsExport() {
     QCOMPARE(e.answerer.seen().size(), 3);
     checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
     checkErrorBox(e.answerer.seen().at(2));
-    QVERIFY(QFileInfo(e.file("Alpha.json")).isDir());
-    QCOMPARE(readFixture(e.file("Beta.json")), configFile("Beta", QString(), {}));
-    QVERIFY(!QFileInfo::exists(e.file("Gamma.json")));
+    QVERIFY(QFileInfo(e.file(QStringLiteral("Alpha.json"))).isDir());
+    QCOMPARE(readFixture(e.file(QStringLiteral("Beta.json"))),
+             configFile(QStringLiteral("Beta"), QString(), {}));
+    QVERIFY(!QFileInfo::exists(e.file(QStringLiteral("Gamma.json"))));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -318,8 +307,9 @@ void TestCarConfigFiles::unsafeNameIsNeverWritten() {
     e.ui().actionExportCarConfig->trigger();
     QCOMPARE(e.answerer.seen().size(), 2);
     checkErrorBox(e.answerer.seen().at(1));
-    QCOMPARE(folderEntries(e.folder), QStringList({"Before.json", "sub"}));
-    QVERIFY(folderEntries(e.file("sub")).isEmpty());
+    QCOMPARE(folderEntries(e.folder),
+             QStringList({QStringLiteral("Before.json"), QStringLiteral("sub")}));
+    QVERIFY(folderEntries(e.file(QStringLiteral("sub"))).isEmpty());
     QCOMPARE(folderEntries(e.scratch.path()), scratchBefore);
     QVERIFY(folderEntries(elsewhere.path()).isEmpty());
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
@@ -327,9 +317,10 @@ void TestCarConfigFiles::unsafeNameIsNeverWritten() {
 
 void TestCarConfigFiles::unsafeImportedNameIsNeverWritten() {
     FilesEditor e;
-    writeFixture(e.file("evil.json"), configFile("../evil", QString(), {}));
+    writeFixture(e.file(QStringLiteral("evil.json")),
+                 configFile(QStringLiteral("../evil"), QString(), {}));
     e.importFrom(e.folder);
-    QVERIFY(e.record("../evil"));
+    QVERIFY(e.record(QStringLiteral("../evil")));
     const QString target = e.scratch.filePath(QStringLiteral("out"));
     QDir().mkpath(target);
 
@@ -338,7 +329,8 @@ void TestCarConfigFiles::unsafeImportedNameIsNeverWritten() {
     QCOMPARE(e.answerer.seen().size(), 2);
     checkErrorBox(e.answerer.seen().at(1));
     QVERIFY(folderEntries(target).isEmpty());
-    QCOMPARE(folderEntries(e.scratch.path()), QStringList({"configs", "out"}));
+    QCOMPARE(folderEntries(e.scratch.path()),
+             QStringList({QStringLiteral("configs"), QStringLiteral("out")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -352,11 +344,11 @@ void TestCarConfigFiles::shortWriteKeepsEarlierFile() {
     QFETCH(int, members);
     FilesEditor e;
     e.createConfig(QStringLiteral("Alpha"));
-    RecordObject& record = *e.store().find("Alpha");
+    RecordObject& record = *e.store().find(QStringLiteral("Alpha"));
     for (int index = 0; index < members; ++index)
         carConfigRecord::membersOf(record).push_back("member " + std::to_string(index));
     const QByteArray old("{\"uniqueName\": \"Alpha\"}");
-    writeFixture(e.file("Alpha.json"), old);
+    writeFixture(e.file(QStringLiteral("Alpha.json")), old);
     const qint64 limit = old.size() + 64;
     QVERIFY(json::write(record).size() > limit);
 
@@ -369,8 +361,8 @@ void TestCarConfigFiles::shortWriteKeepsEarlierFile() {
     QCOMPARE(e.answerer.seen().size(), 3);
     checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
     checkErrorBox(e.answerer.seen().at(2));
-    QCOMPARE(readFixture(e.file("Alpha.json")), old);
-    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json"}));
+    QCOMPARE(readFixture(e.file(QStringLiteral("Alpha.json"))), old);
+    QCOMPARE(folderEntries(e.folder), QStringList({QStringLiteral("Alpha.json")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -378,10 +370,10 @@ void TestCarConfigFiles::shortWriteMidExportKeepsTheFilesBefore() {
     FilesEditor e;
     for (const char* name : {"Alpha", "Big", "Gamma"})
         e.createConfig(QString::fromLatin1(name));
-    RecordObject& big = *e.store().find("Big");
+    RecordObject& big = *e.store().find(QStringLiteral("Big"));
     for (int index = 0; index < 4000; ++index)
         carConfigRecord::membersOf(big).push_back("member " + std::to_string(index));
-    const QByteArray alpha = configFile("Alpha", QString(), {});
+    const QByteArray alpha = configFile(QStringLiteral("Alpha"), QString(), {});
 
     e.answerer.clearSeen();
     e.answerer.choose(e.folder).press(QMessageBox::Ok);
@@ -392,10 +384,10 @@ void TestCarConfigFiles::shortWriteMidExportKeepsTheFilesBefore() {
     QCOMPARE(e.answerer.seen().size(), 2);
     checkErrorBox(e.answerer.seen().at(1));
     QVERIFY2(e.answerer.seen().at(1).detailedText.endsWith(
-                 "Big.json': " + QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 QStringLiteral("Big.json': ") + QString::fromLocal8Bit(std::strerror(EFBIG))),
              qPrintable(e.answerer.seen().at(1).detailedText));
-    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json"}));
-    QCOMPARE(readFixture(e.file("Alpha.json")), alpha);
+    QCOMPARE(folderEntries(e.folder), QStringList({QStringLiteral("Alpha.json")}));
+    QCOMPARE(readFixture(e.file(QStringLiteral("Alpha.json"))), alpha);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -410,10 +402,10 @@ void TestCarConfigFiles::symbolicLinkAtTargetIsReplaced() {
     FilesEditor e;
     e.createConfig(QStringLiteral("Alpha"));
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("precious.txt");
+    const QString outside = elsewhere.filePath(QStringLiteral("precious.txt"));
     if (!dangling)
         writeFixture(outside, "precious");
-    QVERIFY(QFile::link(outside, e.file("Alpha.json")));
+    QVERIFY(QFile::link(outside, e.file(QStringLiteral("Alpha.json"))));
 
     e.answerer.clearSeen();
     e.answerer.choose(e.folder).press(QMessageBox::Yes).press(QMessageBox::Ok);
@@ -421,11 +413,12 @@ void TestCarConfigFiles::symbolicLinkAtTargetIsReplaced() {
     QCOMPARE(e.answerer.seen().size(), 3);
     checkQuestion(e.answerer.seen().at(1), overwriteText(QStringLiteral("Alpha")));
     checkNotice(e.answerer.seen().at(2), QStringLiteral("Export completed"));
-    QVERIFY(!QFileInfo(e.file("Alpha.json")).isSymLink());
-    QCOMPARE(readFixture(e.file("Alpha.json")), configFile("Alpha", QString(), {}));
-    QCOMPARE(folderEntries(e.folder), QStringList({"Alpha.json"}));
+    QVERIFY(!QFileInfo(e.file(QStringLiteral("Alpha.json"))).isSymLink());
+    QCOMPARE(readFixture(e.file(QStringLiteral("Alpha.json"))),
+             configFile(QStringLiteral("Alpha"), QString(), {}));
+    QCOMPARE(folderEntries(e.folder), QStringList({QStringLiteral("Alpha.json")}));
     QCOMPARE(folderEntries(elsewhere.path()),
-             dangling ? QStringList() : QStringList{"precious.txt"});
+             dangling ? QStringList() : QStringList{QStringLiteral("precious.txt")});
     if (!dangling)
         QCOMPARE(readFixture(outside), QByteArray("precious"));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
@@ -433,11 +426,12 @@ void TestCarConfigFiles::symbolicLinkAtTargetIsReplaced() {
 
 void TestCarConfigFiles::importWithAddRowOnlyAsksNothing() {
     FilesEditor e;
-    writeFixture(e.file("a.json"), configFile("Alpha", QString(), {}));
+    writeFixture(e.file(QStringLiteral("a.json")),
+                 configFile(QStringLiteral("Alpha"), QString(), {}));
     e.importFrom(e.folder);
     QCOMPARE(e.answerer.seen().size(), 1);
     checkChooser(e.answerer.seen().at(0), importCaption);
-    QCOMPARE(storeKeys(e.store()), QStringList({"Alpha"}));
+    QCOMPARE(storeKeys(e.store()), QStringList({QStringLiteral("Alpha")}));
 
     // Now the list has a config row: the question comes first.
     e.answerer.clearSeen();
@@ -448,7 +442,8 @@ void TestCarConfigFiles::importWithAddRowOnlyAsksNothing() {
         e.answerer.seen().at(0),
         QStringLiteral("Would you like to delete all existing data and import the JSON files?"));
     checkChooser(e.answerer.seen().at(1), importCaption);
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Alpha"}));
+    QCOMPARE(columnTexts(e.configs()),
+             QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Alpha")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -462,11 +457,12 @@ void TestCarConfigFiles::importAnsweredNoChangesNothing_data() {
 void TestCarConfigFiles::importAnsweredNoChangesNothing() {
     QFETCH(QString, answer);
     FilesEditor e;
-    e.addPriceItems({"P"});
-    e.createWithMembers(QStringLiteral("Alpha"), {"P"});
+    e.addPriceItems({QStringLiteral("P")});
+    e.createWithMembers(QStringLiteral("Alpha"), {QStringLiteral("P")});
     e.answerer.enterText(QStringLiteral("Sports"));
     e.doubleClickCategory();
-    writeFixture(e.file("b.json"), configFile("Beta", QString(), {}));
+    writeFixture(e.file(QStringLiteral("b.json")),
+                 configFile(QStringLiteral("Beta"), QString(), {}));
 
     e.answerer.clearSeen();
     if (answer == QLatin1String("No"))
@@ -478,26 +474,31 @@ void TestCarConfigFiles::importAnsweredNoChangesNothing() {
     e.ui().actionImportCarConfig->trigger();
 
     QCOMPARE(e.answerer.seen().size(), answer == QLatin1String("Cancel") ? 2 : 1);
-    QCOMPARE(storeKeys(e.store()), QStringList({"Alpha"}));
-    QVERIFY(records::sameValue(*e.record("Alpha"), carConfig("Alpha", "Sports", {"P"})));
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Alpha"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P"}));
+    QCOMPARE(storeKeys(e.store()), QStringList({QStringLiteral("Alpha")}));
+    QVERIFY(records::sameValue(
+        *e.record(QStringLiteral("Alpha")),
+        carConfig(QStringLiteral("Alpha"), QStringLiteral("Sports"), {QStringLiteral("P")})));
+    QCOMPARE(columnTexts(e.configs()),
+             QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Alpha")}));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P")}));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Sports"));
-    QCOMPARE(e.controller().selection().value_or(QString()), QStringLiteral("Alpha"));
+    QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Alpha"));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigFiles::importReplacesEverythingInListingOrder() {
     FilesEditor e;
-    e.addPriceItems({"P"});
-    e.createWithMembers(QStringLiteral("Old"), {"P"});
+    e.addPriceItems({QStringLiteral("P")});
+    e.createWithMembers(QStringLiteral("Old"), {QStringLiteral("P")});
     e.answerer.enterText(QStringLiteral("Sports"));
     e.doubleClickCategory();
     for (const char* name : {"delta", "alpha", "charlie", "bravo", "echo"})
-        writeFixture(e.file(QString::fromLatin1(name) + ".json"),
+        writeFixture(e.file(QString::fromLatin1(name) + QStringLiteral(".json")),
                      configFile(QString::fromLatin1(name).toUpper(), QString(),
-                                {QString::fromLatin1(name) + "-1", QString::fromLatin1(name)}));
-    writeFixture(e.file("ignored.JSON"), configFile("Ignored", QString(), {}));
+                                {QString::fromLatin1(name) + QStringLiteral("-1"),
+                                 QString::fromLatin1(name)}));
+    writeFixture(e.file(QStringLiteral("ignored.JSON")),
+                 configFile(QStringLiteral("Ignored"), QString(), {}));
     const QStringList order = listingOrder(e.folder);
     QStringList expectedNames;
     for (const QString& fileName : order)
@@ -510,14 +511,15 @@ void TestCarConfigFiles::importReplacesEverythingInListingOrder() {
     QCOMPARE(e.answerer.seen().size(), 2);
     QVERIFY(out.lines().isEmpty());
     QCOMPARE(storeKeys(e.store()), expectedNames);
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config"}) + expectedNames);
+    QCOMPARE(columnTexts(e.configs()),
+             QStringList({QStringLiteral("Add Car Config")}) + expectedNames);
     for (int row = 1; row < e.configs()->rowCount(); ++row)
         QCOMPARE(e.configs()->item(row, 1)->text(), QString());
     const QString last = order.last().chopped(5);
-    QCOMPARE(columnTexts(e.members()), QStringList({last + "-1", last}));
+    QCOMPARE(columnTexts(e.members()), QStringList({last + QStringLiteral("-1"), last}));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
     QCOMPARE(e.category()->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
-    QVERIFY(!e.controller().selection().has_value());
+    QVERIFY(!e.controller().selectedItem().has_value());
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -527,12 +529,12 @@ void TestCarConfigFiles::unusableFileIsListed_data() {
     QTest::addColumn<QString>("reason"); // empty: no standard-output line; "*": the readers' error
 
     const auto without = [](const char* key) {
-        RecordObject record = carConfig("Bad", QString(), {});
+        RecordObject record = carConfig(QStringLiteral("Bad"), QString(), {});
         record.erase(key);
         return json::write(record);
     };
     const auto with = [](const char* key, const RecordObject& value) {
-        RecordObject record = carConfig("Bad", QString(), {});
+        RecordObject record = carConfig(QStringLiteral("Bad"), QString(), {});
         record[key] = value;
         return json::write(record);
     };
@@ -542,7 +544,8 @@ void TestCarConfigFiles::unusableFileIsListed_data() {
     QTest::newRow("without uniqueCarNames") << without("uniqueCarNames") << false << QString();
     QTest::newRow("list at the top") << QByteArray("[1, 2]") << false << QString();
     QTest::newRow("byte-order mark")
-        << QByteArray("\xEF\xBB\xBF") + configFile("Bad", "", {}) << false << QStringLiteral("*");
+        << QByteArray("\xEF\xBB\xBF") + configFile(QStringLiteral("Bad"), QStringLiteral(""), {})
+        << false << QStringLiteral("*");
     QTest::newRow("invalid JSON") << QByteArray("{\"uniqueName\": ") << false
                                   << QStringLiteral("*");
     QTest::newRow("invalid UTF-8")
@@ -565,13 +568,14 @@ void TestCarConfigFiles::unusableFileIsListed() {
     QFETCH(QString, reason);
     FilesEditor e;
     e.createConfig(QStringLiteral("Old"));
-    writeFixture(e.file("good.json"), configFile("Good", QString(), {"P"}));
+    writeFixture(e.file(QStringLiteral("good.json")),
+                 configFile(QStringLiteral("Good"), QString(), {QStringLiteral("P")}));
     if (folder)
         QDir(e.folder).mkdir(QStringLiteral("bad.json"));
     else
-        writeFixture(e.file("bad.json"), bytes);
+        writeFixture(e.file(QStringLiteral("bad.json")), bytes);
     if (reason == QLatin1String("*"))
-        reason = readerError(e.file("bad.json"));
+        reason = readerError(e.file(QStringLiteral("bad.json")));
 
     StdoutCapture out;
     e.answerer.clearSeen();
@@ -579,9 +583,10 @@ void TestCarConfigFiles::unusableFileIsListed() {
     e.ui().actionImportCarConfig->trigger();
     QCOMPARE(e.answerer.seen().size(), 3);
     checkNotice(e.answerer.seen().at(2), failedHeading + QStringLiteral("bad.json"));
-    QCOMPARE(storeKeys(e.store()), QStringList({"Good"}));
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Good"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P"}));
+    QCOMPARE(storeKeys(e.store()), QStringList({QStringLiteral("Good")}));
+    QCOMPARE(columnTexts(e.configs()),
+             QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Good")}));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P")}));
     const QStringList expectedLines =
         reason.isEmpty()
             ? QStringList()
@@ -594,9 +599,11 @@ void TestCarConfigFiles::unusableFileIsListed() {
 void TestCarConfigFiles::failedFilesListedInProcessingOrder() {
     FilesEditor e;
     for (const char* name : {"b1", "b2", "b3"})
-        writeFixture(e.file(QString::fromLatin1(name) + ".json"), "{}");
-    writeFixture(e.file("g1.json"), configFile("G1", QString(), {}));
-    writeFixture(e.file("g2.json"), configFile("G2", QString(), {}));
+        writeFixture(e.file(QString::fromLatin1(name) + QStringLiteral(".json")), "{}");
+    writeFixture(e.file(QStringLiteral("g1.json")),
+                 configFile(QStringLiteral("G1"), QString(), {}));
+    writeFixture(e.file(QStringLiteral("g2.json")),
+                 configFile(QStringLiteral("G2"), QString(), {}));
     QStringList failed = listingOrder(e.folder);
     failed.removeAll(QStringLiteral("g1.json"));
     failed.removeAll(QStringLiteral("g2.json"));
@@ -611,80 +618,98 @@ void TestCarConfigFiles::failedFilesListedInProcessingOrder() {
 void TestCarConfigFiles::emptyFolderGivesNoNotice() {
     FilesEditor e;
     e.createConfig(QStringLiteral("Old"));
-    writeFixture(e.file("upper.JSON"), "not even JSON");
+    writeFixture(e.file(QStringLiteral("upper.JSON")), "not even JSON");
     e.answerer.clearSeen();
     e.answerer.press(QMessageBox::Yes);
     e.importFrom(e.folder);
     QCOMPARE(e.answerer.seen().size(), 2);
     QVERIFY(e.store().isEmpty());
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config"}));
+    QCOMPARE(columnTexts(e.configs()), QStringList({QStringLiteral("Add Car Config")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigFiles::fileNameDiffersFromConfigName() {
     FilesEditor e;
-    writeFixture(e.file("some file.json"), configFile("Alpha", "Sports", {}));
+    writeFixture(e.file(QStringLiteral("some file.json")),
+                 configFile(QStringLiteral("Alpha"), QStringLiteral("Sports"), {}));
     e.importFrom(e.folder);
-    QCOMPARE(storeKeys(e.store()), QStringList({"Alpha"}));
+    QCOMPARE(storeKeys(e.store()), QStringList({QStringLiteral("Alpha")}));
     const QString target = e.scratch.filePath(QStringLiteral("out"));
     QDir().mkpath(target);
     e.exportTo(target);
-    QCOMPARE(folderEntries(target), QStringList({"Alpha.json"}));
-    QCOMPARE(readFixture(QDir(target).filePath("Alpha.json")), configFile("Alpha", "Sports", {}));
+    QCOMPARE(folderEntries(target), QStringList({QStringLiteral("Alpha.json")}));
+    QCOMPARE(readFixture(QDir(target).filePath(QStringLiteral("Alpha.json"))),
+             configFile(QStringLiteral("Alpha"), QStringLiteral("Sports"), {}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigFiles::twoFilesOfOneConfig() {
     FilesEditor e;
-    writeFixture(e.file("one.json"), configFile("Twin", "first", {}));
-    writeFixture(e.file("mid.json"), configFile("Mid", QString(), {}));
-    writeFixture(e.file("two.json"), configFile("Twin", "second", {}));
+    writeFixture(e.file(QStringLiteral("one.json")),
+                 configFile(QStringLiteral("Twin"), QStringLiteral("first"), {}));
+    writeFixture(e.file(QStringLiteral("mid.json")),
+                 configFile(QStringLiteral("Mid"), QString(), {}));
+    writeFixture(e.file(QStringLiteral("two.json")),
+                 configFile(QStringLiteral("Twin"), QStringLiteral("second"), {}));
     const QStringList order = listingOrder(e.folder);
     const QString later =
-        order.indexOf("one.json") > order.indexOf("two.json") ? "first" : "second";
+        order.indexOf(QStringLiteral("one.json")) > order.indexOf(QStringLiteral("two.json"))
+            ? QStringLiteral("first")
+            : QStringLiteral("second");
     const QStringList expectedKeys =
-        order.indexOf("mid.json") < qMin(order.indexOf("one.json"), order.indexOf("two.json"))
-            ? QStringList({"Mid", "Twin"})
-            : QStringList({"Twin", "Mid"});
-    QStringList expectedRows{"Add Car Config"};
+        order.indexOf(QStringLiteral("mid.json")) < qMin(order.indexOf(QStringLiteral("one.json")),
+                                                         order.indexOf(QStringLiteral("two.json")))
+            ? QStringList({QStringLiteral("Mid"), QStringLiteral("Twin")})
+            : QStringList({QStringLiteral("Twin"), QStringLiteral("Mid")});
+    QStringList expectedRows{QStringLiteral("Add Car Config")};
     for (const QString& fileName : order)
-        expectedRows << (fileName == QLatin1String("mid.json") ? "Mid" : "Twin");
+        expectedRows << (fileName == QLatin1String("mid.json") ? QStringLiteral("Mid")
+                                                               : QStringLiteral("Twin"));
 
     e.importFrom(e.folder);
     QCOMPARE(storeKeys(e.store()), expectedKeys);
-    QCOMPARE(records::textOf(*records::member(*e.record("Twin"), "category")), later);
+    QCOMPARE(records::textOf(*records::member(*e.record(QStringLiteral("Twin")), "category")),
+             later);
     QCOMPARE(columnTexts(e.configs()), expectedRows);
 
     // The lower Twin row's button removes the record and the upper Twin row.
-    const int lower = expectedRows.lastIndexOf("Twin");
+    const int lower = expectedRows.lastIndexOf(QStringLiteral("Twin"));
     Editor::pressRowButton(e.configs(), lower);
-    QVERIFY(!e.record("Twin"));
+    QVERIFY(!e.record(QStringLiteral("Twin")));
     QStringList remaining = expectedRows;
-    remaining.removeAt(expectedRows.indexOf("Twin"));
+    remaining.removeAt(expectedRows.indexOf(QStringLiteral("Twin")));
     QCOMPARE(columnTexts(e.configs()), remaining);
 
     // The remaining Twin row's button does nothing.
-    Editor::pressRowButton(e.configs(), remaining.indexOf("Twin"));
+    Editor::pressRowButton(e.configs(), remaining.indexOf(QStringLiteral("Twin")));
     QCOMPARE(columnTexts(e.configs()), remaining);
-    QCOMPARE(storeKeys(e.store()), QStringList({"Mid"}));
+    QCOMPARE(storeKeys(e.store()), QStringList({QStringLiteral("Mid")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigFiles::importedMembersAreNotSelected() {
     FilesEditor e;
-    e.addPriceItems({"P", "Q"});
-    writeFixture(e.file("a.json"), configFile("Alpha", "Sports", {"P", "gone", "Q", "P"}));
+    e.addPriceItems({QStringLiteral("P"), QStringLiteral("Q")});
+    writeFixture(e.file(QStringLiteral("a.json")),
+                 configFile(QStringLiteral("Alpha"), QStringLiteral("Sports"),
+                            {QStringLiteral("P"), QStringLiteral("gone"), QStringLiteral("Q"),
+                             QStringLiteral("P")}));
     e.importFrom(e.folder);
-    QCOMPARE(columnTexts(e.members()), QStringList({"P", "gone", "Q", "P"}));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P"), QStringLiteral("gone"),
+                                                    QStringLiteral("Q"), QStringLiteral("P")}));
 
     e.answerer.press(QMessageBox::Ok);
     Editor::pressRowButton(e.members(), 0);
     checkNotice(e.answerer.last(), QStringLiteral("Please select or Create a Car Config"));
-    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"P", "gone", "Q", "P"}));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))),
+             QStringList({QStringLiteral("P"), QStringLiteral("gone"), QStringLiteral("Q"),
+                          QStringLiteral("P")}));
 
     e.clickConfig(QStringLiteral("Alpha"));
-    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"P", "Q", "P"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P", "Q", "P"}));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))),
+             QStringList({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")}));
+    QCOMPARE(columnTexts(e.members()),
+             QStringList({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")}));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Sports"));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
@@ -711,7 +736,7 @@ void TestCarConfigFiles::unlistableFolderAfterReset() {
     e.ui().actionImportCarConfig->trigger();
     checkErrorBox(e.answerer.last());
     QVERIFY(e.store().isEmpty());
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config"}));
+    QCOMPARE(columnTexts(e.configs()), QStringList({QStringLiteral("Add Car Config")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -723,13 +748,13 @@ void TestCarConfigFiles::roundTrip() {
                              "\"tail\": -9223372036854775808}";
     const QByteArray second = "{\"category\": \"\", \"uniqueCarNames\": [], \"items\": [], "
                               "\"uniqueName\": \"Plain\"}";
-    writeFixture(e.file("first.json"), first);
-    writeFixture(e.file("second.json"), second);
+    writeFixture(e.file(QStringLiteral("first.json")), first);
+    writeFixture(e.file(QStringLiteral("second.json")), second);
     e.importFrom(e.folder);
     QCOMPARE(e.store().size(), 2);
     const QStringList keys = storeKeys(e.store());
-    QVERIFY(records::sameValue(*e.record("Ünï"), json::read(first)));
-    QVERIFY(records::sameValue(*e.record("Plain"), json::read(second)));
+    QVERIFY(records::sameValue(*e.record(QStringLiteral("Ünï")), json::read(first)));
+    QVERIFY(records::sameValue(*e.record(QStringLiteral("Plain")), json::read(second)));
 
     const QString out1 = e.scratch.filePath(QStringLiteral("out1"));
     const QString out2 = e.scratch.filePath(QStringLiteral("out2"));
@@ -744,11 +769,12 @@ void TestCarConfigFiles::roundTrip() {
     QCOMPARE(storeKeys(e.store()), exportedOrder);
     QCOMPARE(QSet<QString>(exportedOrder.begin(), exportedOrder.end()),
              QSet<QString>(keys.begin(), keys.end()));
-    QVERIFY(records::sameValue(*e.record("Ünï"), json::read(first)));
-    QVERIFY(records::sameValue(*e.record("Plain"), json::read(second)));
+    QVERIFY(records::sameValue(*e.record(QStringLiteral("Ünï")), json::read(first)));
+    QVERIFY(records::sameValue(*e.record(QStringLiteral("Plain")), json::read(second)));
 
     e.exportTo(out2);
-    QCOMPARE(folderEntries(out2), QStringList({"Plain.json", "Ünï.json"}));
+    QCOMPARE(folderEntries(out2),
+             QStringList({QStringLiteral("Plain.json"), QStringLiteral("Ünï.json")}));
     for (const QString& name : folderEntries(out1))
         QCOMPARE(readFixture(QDir(out2).filePath(name)), readFixture(QDir(out1).filePath(name)));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);

@@ -92,7 +92,7 @@ void TestCarConfigList::tablesAreSetUp() {
     QCOMPARE(category->item(0, 0)->text(), QStringLiteral("Add Category"));
     QCOMPARE(category->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
 
-    QVERIFY(!e.controller().selection().has_value());
+    QVERIFY(!e.controller().selectedItem().has_value());
     QVERIFY(e.store().isEmpty());
 }
 
@@ -128,7 +128,7 @@ void TestCarConfigList::createConfig() {
     QVERIFY(!button->icon().isNull());
 
     // The click that began the double-click selected the add row.
-    QCOMPARE(e.controller().selection().value_or(QString()), QStringLiteral("Add Car Config"));
+    QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Add Car Config"));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -185,25 +185,25 @@ void TestCarConfigList::doubleClickOnConfigRowSelectsWithoutPrompt() {
     Editor::doubleClick(e.configs(), e.configs()->item(1, 0));
     QTest::qWait(50);
     QCOMPARE(e.answerer.seen().size(), seen);
-    QCOMPARE(e.controller().selection().value_or(QString()), QStringLiteral("Alpha"));
+    QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Alpha"));
     QCOMPARE(e.store().size(), 1);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigList::newConfigIsNotSelectedUntilClicked() {
     Editor e;
-    e.addPriceItems({"P"});
+    e.addPriceItems({QStringLiteral("P")});
     e.createConfig(QStringLiteral("Alpha"));
     e.answerer.press(QMessageBox::Ok);
     e.doubleClickPriceItem(QStringLiteral("P"));
     checkNotice(e.answerer.last(), noConfig);
-    QVERIFY(memberList(*e.record("Alpha")).isEmpty());
+    QVERIFY(memberList(*e.record(QStringLiteral("Alpha"))).isEmpty());
     QCOMPARE(e.members()->rowCount(), 0);
 
     e.clickConfig(QStringLiteral("Alpha"));
     e.doubleClickPriceItem(QStringLiteral("P"));
-    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"P"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P"}));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), QStringList({QStringLiteral("P")}));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P")}));
     QVERIFY(Editor::rowButton(e.members(), 0));
     QVERIFY(!e.members()->item(0, 1));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
@@ -211,34 +211,37 @@ void TestCarConfigList::newConfigIsNotSelectedUntilClicked() {
 
 void TestCarConfigList::membersRepeatAndButtonRemovesFirstOccurrence() {
     Editor e;
-    e.addPriceItems({"P", "Q"});
+    e.addPriceItems({QStringLiteral("P"), QStringLiteral("Q")});
     e.createConfig(QStringLiteral("Alpha"));
     e.clickConfig(QStringLiteral("Alpha"));
     for (const char* name : {"P", "Q", "P"})
         e.doubleClickPriceItem(QString::fromLatin1(name));
-    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"P", "Q", "P"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P", "Q", "P"}));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))),
+             QStringList({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")}));
+    QCOMPARE(columnTexts(e.members()),
+             QStringList({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")}));
 
     // The lower P's button removes the first P.
     Editor::pressRowButton(e.members(), 2);
-    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"Q", "P"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"Q", "P"}));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))),
+             QStringList({QStringLiteral("Q"), QStringLiteral("P")}));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("Q"), QStringLiteral("P")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigList::memberButtonRemovesItsOwnName_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("remaining");
-    QTest::newRow("first") << 0 << QStringList({"Q", "R"});
-    QTest::newRow("second") << 1 << QStringList({"P", "R"});
-    QTest::newRow("third") << 2 << QStringList({"P", "Q"});
+    QTest::newRow("first") << 0 << QStringList({QStringLiteral("Q"), QStringLiteral("R")});
+    QTest::newRow("second") << 1 << QStringList({QStringLiteral("P"), QStringLiteral("R")});
+    QTest::newRow("third") << 2 << QStringList({QStringLiteral("P"), QStringLiteral("Q")});
 }
 
 void TestCarConfigList::memberButtonRemovesItsOwnName() {
     QFETCH(int, row);
     QFETCH(QStringList, remaining);
     Editor e;
-    e.addPriceItems({"P", "Q", "R"});
+    e.addPriceItems({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")});
     e.createConfig(QStringLiteral("Alpha"));
     e.clickConfig(QStringLiteral("Alpha"));
     for (const char* name : {"P", "Q", "R"})
@@ -246,7 +249,7 @@ void TestCarConfigList::memberButtonRemovesItsOwnName() {
     // Selecting again rebuilds the table.
     e.clickConfig(QStringLiteral("Alpha"));
     Editor::pressRowButton(e.members(), row);
-    QCOMPARE(memberList(*e.record("Alpha")), remaining);
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), remaining);
     QCOMPARE(columnTexts(e.members()), remaining);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
@@ -261,7 +264,7 @@ void TestCarConfigList::scrolledInMemberButtonRemovesItsRowsName() {
         e.addPriceItems(names);
     }
     e.createConfig(QStringLiteral("Alpha"));
-    *e.store().find("Alpha") = carConfig("Alpha", QString(), names);
+    *e.store().find(QStringLiteral("Alpha")) = carConfig(QStringLiteral("Alpha"), QString(), names);
     e.clickConfig(QStringLiteral("Alpha"));
     QCOMPARE(columnTexts(e.members()), names);
     QCoreApplication::processEvents();
@@ -288,45 +291,55 @@ void TestCarConfigList::scrolledInMemberButtonRemovesItsRowsName() {
     QCOMPARE(shown, names.at(row + 3));
     Editor::pressRowButton(e.members(), row);
     remaining.removeOne(shown);
-    QCOMPARE(memberList(*e.record("Alpha")), remaining);
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), remaining);
     QCOMPARE(columnTexts(e.members()), remaining);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigList::memberNotInRecordIsReported() {
     Editor e;
-    e.addPriceItems({"P", "Q"});
+    e.addPriceItems({QStringLiteral("P"), QStringLiteral("Q")});
     e.createConfig(QStringLiteral("Alpha"));
     e.clickConfig(QStringLiteral("Alpha"));
     e.doubleClickPriceItem(QStringLiteral("P"));
     e.doubleClickPriceItem(QStringLiteral("Q"));
     // Another part of the editor took P out of the record meanwhile.
-    records::removeFirstText(records::member(*e.store().find("Alpha"), "uniqueCarNames"), "P");
+    records::removeFirstText(
+        records::member(*e.store().find(QStringLiteral("Alpha")), "uniqueCarNames"),
+        QStringLiteral("P"));
 
     e.answerer.press(QMessageBox::Ok);
     Editor::pressRowButton(e.members(), 0);
     checkNotice(e.answerer.last(), QStringLiteral("P not found in Unique Car Names"));
-    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"Q"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P", "Q"}));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), QStringList({QStringLiteral("Q")}));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P"), QStringLiteral("Q")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigList::selectingPrunesMembersInTheRecord() {
     Editor e;
-    e.addPriceItems({"P", "Q"});
+    e.addPriceItems({QStringLiteral("P"), QStringLiteral("Q")});
     e.createConfig(QStringLiteral("Alpha"));
-    *e.store().find("Alpha") = carConfig("Alpha", QString(), {"gone", "P", "Q", "gone", "P"});
+    *e.store().find(QStringLiteral("Alpha")) =
+        carConfig(QStringLiteral("Alpha"), QString(),
+                  {QStringLiteral("gone"), QStringLiteral("P"), QStringLiteral("Q"),
+                   QStringLiteral("gone"), QStringLiteral("P")});
 
     e.clickConfig(QStringLiteral("Alpha"));
-    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"P", "Q", "P"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P", "Q", "P"}));
-    QVERIFY(records::sameValue(*e.record("Alpha"), carConfig("Alpha", QString(), {"P", "Q", "P"})));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))),
+             QStringList({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")}));
+    QCOMPARE(columnTexts(e.members()),
+             QStringList({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")}));
+    QVERIFY(records::sameValue(
+        *e.record(QStringLiteral("Alpha")),
+        carConfig(QStringLiteral("Alpha"), QString(),
+                  {QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")})));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigList::addRowClickKeepsViewButSelectsNoConfig() {
     Editor e;
-    e.addPriceItems({"P"});
+    e.addPriceItems({QStringLiteral("P")});
     e.createConfig(QStringLiteral("Alpha"));
     e.clickConfig(QStringLiteral("Alpha"));
     e.doubleClickPriceItem(QStringLiteral("P"));
@@ -334,8 +347,8 @@ void TestCarConfigList::addRowClickKeepsViewButSelectsNoConfig() {
     e.doubleClickCategory();
 
     Editor::click(e.configs(), e.configs()->item(0, 0));
-    QCOMPARE(e.controller().selection().value_or(QString()), QStringLiteral("Add Car Config"));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P"}));
+    QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Add Car Config"));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P")}));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Sports"));
 
     e.answerer.press(QMessageBox::Ok).press(QMessageBox::Ok);
@@ -343,31 +356,31 @@ void TestCarConfigList::addRowClickKeepsViewButSelectsNoConfig() {
     checkNotice(e.answerer.last(), noConfig);
     e.doubleClickPriceItem(QStringLiteral("P"));
     checkNotice(e.answerer.last(), noConfig);
-    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"P"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P"}));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), QStringList({QStringLiteral("P")}));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigList::clickLeavingNothingSelectedKeepsSelection() {
     Editor e;
-    e.addPriceItems({"P"});
+    e.addPriceItems({QStringLiteral("P")});
     e.createConfig(QStringLiteral("Alpha"));
     e.clickConfig(QStringLiteral("Alpha"));
     // Ctrl takes the clicked cell out of the selection: nothing is selected afterwards.
     Editor::click(e.configs(), e.configs()->item(1, 0), Qt::ControlModifier);
     QVERIFY(e.configs()->selectedItems().isEmpty());
-    QCOMPARE(e.controller().selection().value_or(QString()), QStringLiteral("Alpha"));
+    QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Alpha"));
     e.doubleClickPriceItem(QStringLiteral("P"));
-    QCOMPARE(memberList(*e.record("Alpha")), QStringList({"P"}));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), QStringList({QStringLiteral("P")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigList::configNamedLikeTheAddRowCannotBeSelected() {
     Editor e;
-    e.addPriceItems({"P"});
+    e.addPriceItems({QStringLiteral("P")});
     e.createConfig(QStringLiteral("Add Car Config"));
     QCOMPARE(e.configs()->rowCount(), 2);
-    QVERIFY(e.record("Add Car Config"));
+    QVERIFY(e.record(QStringLiteral("Add Car Config")));
 
     Editor::click(e.configs(), e.configs()->item(1, 0));
     e.answerer.press(QMessageBox::Ok);
@@ -376,7 +389,7 @@ void TestCarConfigList::configNamedLikeTheAddRowCannotBeSelected() {
 
     Editor::pressRowButton(e.configs(), 1);
     QVERIFY(e.store().isEmpty());
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config"}));
+    QCOMPARE(columnTexts(e.configs()), QStringList({QStringLiteral("Add Car Config")}));
     QCOMPARE(e.configs()->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
@@ -392,7 +405,8 @@ void TestCarConfigList::categoryIsAskedAndStored() {
     QCOMPARE(e.answerer.seen().size(), 1);
     checkPrompt(e.answerer.seen().at(0), QStringLiteral("Add Category"),
                 QStringLiteral("Enter Category Name:"));
-    QVERIFY(records::sameValue(*e.record("Alpha"), carConfig("Alpha", "Sports", {})));
+    QVERIFY(records::sameValue(*e.record(QStringLiteral("Alpha")),
+                               carConfig(QStringLiteral("Alpha"), QStringLiteral("Sports"), {})));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Sports"));
     QCOMPARE(e.category()->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
     QVERIFY(e.category()->selectedItems().isEmpty());
@@ -430,7 +444,8 @@ void TestCarConfigList::emptyCategoryIsRefused() {
     e.answerer.press(QMessageBox::Ok);
     e.doubleClickCategory();
     checkNotice(e.answerer.last(), QStringLiteral("Category Name cannot be empty"));
-    QVERIFY(records::sameValue(*e.record("Alpha"), carConfig("Alpha", QString(), {})));
+    QVERIFY(records::sameValue(*e.record(QStringLiteral("Alpha")),
+                               carConfig(QStringLiteral("Alpha"), QString(), {})));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
@@ -445,7 +460,8 @@ void TestCarConfigList::categoryWithoutConfigIsRefusedAfterPrompt() {
     QCOMPARE(e.answerer.seen().at(0).className, QStringLiteral("QInputDialog"));
     checkNotice(e.answerer.seen().at(1), noConfig);
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
-    QVERIFY(records::sameValue(*e.record("Alpha"), carConfig("Alpha", QString(), {})));
+    QVERIFY(records::sameValue(*e.record(QStringLiteral("Alpha")),
+                               carConfig(QStringLiteral("Alpha"), QString(), {})));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -458,7 +474,7 @@ void TestCarConfigList::categoryLooksLikeNoneWhenNamedAddCategory() {
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
     e.answerer.enterText(QStringLiteral("Trucks"));
     e.doubleClickCategory();
-    QCOMPARE(records::textOf(*records::member(*e.record("Alpha"), "category")),
+    QCOMPARE(records::textOf(*records::member(*e.record(QStringLiteral("Alpha")), "category")),
              QStringLiteral("Trucks"));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Trucks"));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
@@ -487,13 +503,14 @@ void TestCarConfigList::categoryGoesToCurrentRow() {
     for (int i = 0; i < keyUp; ++i)
         QTest::keyClick(e.configs(), Qt::Key_Up);
     QCOMPARE(e.configs()->currentRow(), targetRow);
-    QCOMPARE(e.controller().selection().value_or(QString()), QStringLiteral("Alpha"));
+    QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Alpha"));
 
     e.answerer.enterText(QStringLiteral("Sports"));
     e.doubleClickCategory();
-    QCOMPARE(records::textOf(*records::member(*e.record("Alpha"), "category")),
+    QCOMPARE(records::textOf(*records::member(*e.record(QStringLiteral("Alpha")), "category")),
              QStringLiteral("Sports"));
-    QCOMPARE(records::textOf(*records::member(*e.record("Beta"), "category")), QString());
+    QCOMPARE(records::textOf(*records::member(*e.record(QStringLiteral("Beta")), "category")),
+             QString());
     QCOMPARE(e.configs()->item(targetRow, 1)->text(), QStringLiteral("Sports"));
     for (int row = 0; row < e.configs()->rowCount(); ++row)
         if (row != targetRow && e.configs()->item(row, 1))
@@ -503,7 +520,7 @@ void TestCarConfigList::categoryGoesToCurrentRow() {
 
 void TestCarConfigList::selectingShowsCategory() {
     Editor e;
-    e.addPriceItems({"P"});
+    e.addPriceItems({QStringLiteral("P")});
     e.createConfig(QStringLiteral("Alpha"));
     e.createConfig(QStringLiteral("Beta"));
     e.clickConfig(QStringLiteral("Alpha"));
@@ -519,13 +536,13 @@ void TestCarConfigList::selectingShowsCategory() {
     e.clickConfig(QStringLiteral("Alpha"));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Sports"));
     QCOMPARE(e.category()->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
-    QCOMPARE(columnTexts(e.members()), QStringList({"P"}));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigList::deletingSelectedConfig() {
     Editor e;
-    e.addPriceItems({"P"});
+    e.addPriceItems({QStringLiteral("P")});
     e.createConfig(QStringLiteral("Alpha"));
     e.createConfig(QStringLiteral("Beta"));
     e.clickConfig(QStringLiteral("Alpha"));
@@ -534,13 +551,14 @@ void TestCarConfigList::deletingSelectedConfig() {
     e.doubleClickCategory();
 
     Editor::pressRowButton(e.configs(), 1);
-    QVERIFY(!e.record("Alpha"));
-    QVERIFY(e.record("Beta"));
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Beta"}));
+    QVERIFY(!e.record(QStringLiteral("Alpha")));
+    QVERIFY(e.record(QStringLiteral("Beta")));
+    QCOMPARE(columnTexts(e.configs()),
+             QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Beta")}));
     QCOMPARE(e.members()->rowCount(), 0);
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
     QCOMPARE(e.category()->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
-    QCOMPARE(e.controller().selection().value_or(QString()), QStringLiteral("Alpha"));
+    QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Alpha"));
 
     e.answerer.press(QMessageBox::Ok);
     e.doubleClickPriceItem(QStringLiteral("P"));
@@ -549,27 +567,30 @@ void TestCarConfigList::deletingSelectedConfig() {
     e.doubleClickCategory();
     checkNotice(e.answerer.last(), noConfig);
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
-    QVERIFY(memberList(*e.record("Beta")).isEmpty());
+    QVERIFY(memberList(*e.record(QStringLiteral("Beta"))).isEmpty());
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
 void TestCarConfigList::deletingAnotherConfigKeepsSelection() {
     Editor e;
-    e.addPriceItems({"P", "Q"});
+    e.addPriceItems({QStringLiteral("P"), QStringLiteral("Q")});
     for (const char* name : {"Alpha", "Beta", "Gamma"})
         e.createConfig(QString::fromLatin1(name));
     e.clickConfig(QStringLiteral("Beta"));
     e.doubleClickPriceItem(QStringLiteral("P"));
 
     Editor::pressRowButton(e.configs(), 1);
-    QVERIFY(!e.record("Alpha"));
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Beta", "Gamma"}));
+    QVERIFY(!e.record(QStringLiteral("Alpha")));
+    QCOMPARE(columnTexts(e.configs()),
+             QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Beta"),
+                          QStringLiteral("Gamma")}));
     QCOMPARE(e.members()->rowCount(), 0);
 
     // Beta is still selected: the member goes into it, the table shows that one row.
     e.doubleClickPriceItem(QStringLiteral("Q"));
-    QCOMPARE(memberList(*e.record("Beta")), QStringList({"P", "Q"}));
-    QCOMPARE(columnTexts(e.members()), QStringList({"Q"}));
+    QCOMPARE(memberList(*e.record(QStringLiteral("Beta"))),
+             QStringList({QStringLiteral("P"), QStringLiteral("Q")}));
+    QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("Q")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -578,10 +599,13 @@ void TestCarConfigList::deleteButtonOfRemainingRowActsOnItsName() {
     for (const char* name : {"Alpha", "Beta", "Gamma"})
         e.createConfig(QString::fromLatin1(name));
     Editor::pressRowButton(e.configs(), 2); // Beta
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Alpha", "Gamma"}));
+    QCOMPARE(columnTexts(e.configs()),
+             QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Alpha"),
+                          QStringLiteral("Gamma")}));
     Editor::pressRowButton(e.configs(), 2); // Gamma, now in Beta's old row
-    QCOMPARE(columnTexts(e.configs()), QStringList({"Add Car Config", "Alpha"}));
-    QVERIFY(e.record("Alpha"));
+    QCOMPARE(columnTexts(e.configs()),
+             QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Alpha")}));
+    QVERIFY(e.record(QStringLiteral("Alpha")));
     QCOMPARE(e.store().size(), 1);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }

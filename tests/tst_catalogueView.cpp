@@ -1,10 +1,10 @@
 // The type catalogue view: the list of cached type files, the type table
 // filled by checking their boxes, and the type name search.
+#include "app/mossfenEditor.h"
+#include "app/showXmlData.h"
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
-#include "mossfenEditor.h"
-#include "mossfenError.h"
-#include "showXmlData.h"
+#include "formats/mossfenError.h"
 #include "testSupport.h"
 #include "ui_form.h"
 
@@ -42,7 +42,7 @@ void click(MossfenEditor& editor, const QString& name) {
 
 // Every row of the type table: the texts of its 14 cells.
 Rows tableRows(MossfenEditor& editor) {
-    QTableWidget* table = editor.form().xmlTable;
+    QTableWidget* table = editor.ui().xmlTable;
     Rows rows;
     for (int row = 0; row < table->rowCount(); ++row) {
         QStringList cells;
@@ -57,7 +57,7 @@ Rows tableRows(MossfenEditor& editor) {
 
 // The type names of the rows that show.
 QStringList shownNames(MossfenEditor& editor) {
-    QTableWidget* table = editor.form().xmlTable;
+    QTableWidget* table = editor.ui().xmlTable;
     QStringList names;
     for (int row = 0; row < table->rowCount(); ++row) {
         if (!table->isRowHidden(row))
@@ -109,16 +109,16 @@ void CatalogueViewTest::startCreatesTheCacheFolder() {
     QVERIFY(!QFileInfo::exists(QStringLiteral("CsvDataBase")));
     MossfenEditor editor(true);
     QVERIFY(QFileInfo(QStringLiteral("CsvDataBase")).isDir());
-    QCOMPARE(editor.form().fileFilter->count(), 0);
-    QCOMPARE(editor.form().xmlTable->rowCount(), 0);
-    QVERIFY(editor.catalogueView().cachedFiles().isEmpty());
-    QVERIFY(editor.catalogueView().checkedFiles().isEmpty());
+    QCOMPARE(editor.ui().fileFilter->count(), 0);
+    QCOMPARE(editor.ui().xmlTable->rowCount(), 0);
+    QVERIFY(editor.showXmlDataToTable().csvFilesDict().isEmpty());
+    QVERIFY(editor.showXmlDataToTable().visible_content().isEmpty());
 }
 
 void CatalogueViewTest::listsCacheFilesInCharacterOrder() {
     WorkingDirectory wd;
-    const QString fullwidth = QStringLiteral("\uFF21.csv");               // U+FF21
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80") + ".csv"; // U+1F600
+    const QString fullwidth = QStringLiteral("\uFF21.csv");                               // U+FF21
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(".csv"); // U+1F600
     for (const QString& name :
          {QStringLiteral("b.csv"), QStringLiteral("a.csv"), emoji, QStringLiteral("A.csv"),
           fullwidth, QStringLiteral("x.CSV"), QStringLiteral("y.csv.bak"),
@@ -128,10 +128,11 @@ void CatalogueViewTest::listsCacheFilesInCharacterOrder() {
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
 
-    QListWidget* list = editor.form().fileFilter;
+    QListWidget* list = editor.ui().fileFilter;
     QVERIFY(list->isSortingEnabled());
-    QCOMPARE(boxTexts(editor), (QStringList{"A.csv", "a.csv", "b.csv", fullwidth, emoji}));
-    QCOMPARE(editor.catalogueView().cachedFiles().keys().size(), 5);
+    QCOMPARE(boxTexts(editor), (QStringList{QStringLiteral("A.csv"), QStringLiteral("a.csv"),
+                                            QStringLiteral("b.csv"), fullwidth, emoji}));
+    QCOMPARE(editor.showXmlDataToTable().csvFilesDict().keys().size(), 5);
     int previousTop = -1;
     for (int row = 0; row < list->count(); ++row) {
         QListWidgetItem* item = list->item(row);
@@ -149,7 +150,7 @@ void CatalogueViewTest::tableShowsOnlyTheTypeName() {
     WorkingDirectory wd;
     writeCacheFile(QStringLiteral("types.csv"), typeLine("AK74"));
     MossfenEditor editor(true);
-    QTableWidget* table = editor.form().xmlTable;
+    QTableWidget* table = editor.ui().xmlTable;
     QCOMPARE(table->columnCount(), 14);
     QVERIFY(!table->isColumnHidden(0));
     for (int column = 1; column < 14; ++column)
@@ -171,36 +172,64 @@ void CatalogueViewTest::checkingFillsTheTable_data() {
 
     QTest::newRow("a record of 13 fields")
         << QByteArray("AK74,10,5,3600,0,weapons,Military,shelves,Tier3,\"0,1,1\",-1,-1,100\n")
-        << Rows{row({"AK74", "10", "5", "3600", "0", "weapons", "Military", "shelves", "Tier3",
-                     "0,1,1", "-1", "-1", "100"},
+        << Rows{row({QStringLiteral("AK74"), QStringLiteral("10"), QStringLiteral("5"),
+                     QStringLiteral("3600"), QStringLiteral("0"), QStringLiteral("weapons"),
+                     QStringLiteral("Military"), QStringLiteral("shelves"), QStringLiteral("Tier3"),
+                     QStringLiteral("0,1,1"), QStringLiteral("-1"), QStringLiteral("-1"),
+                     QStringLiteral("100")},
                     s)};
-    QTest::newRow("values trimmed") << QByteArray(" AK74 , 20 ,\t5\t,,,\" A,B \",,,,,,,\n")
-                                    << Rows{row({"AK74", "20", "5", "", "", "A,B"}, s)};
+    QTest::newRow("values trimmed")
+        << QByteArray(" AK74 , 20 ,\t5\t,,,\" A,B \",,,,,,,\n")
+        << Rows{row({QStringLiteral("AK74"), QStringLiteral("20"), QStringLiteral("5"),
+                     QStringLiteral(""), QStringLiteral(""), QStringLiteral("A,B")},
+                    s)};
     QTest::newRow("records in file order")
         << QByteArray(typeLine("one") + typeLine("two"))
-        << Rows{row({"one", "1", "2", "3", "4", "c", "u", "t", "v", "f", "5", "6", "7"}, s),
-                row({"two", "1", "2", "3", "4", "c", "u", "t", "v", "f", "5", "6", "7"}, s)};
+        << Rows{row({QStringLiteral("one"), QStringLiteral("1"), QStringLiteral("2"),
+                     QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("c"),
+                     QStringLiteral("u"), QStringLiteral("t"), QStringLiteral("v"),
+                     QStringLiteral("f"), QStringLiteral("5"), QStringLiteral("6"),
+                     QStringLiteral("7")},
+                    s),
+                row({QStringLiteral("two"), QStringLiteral("1"), QStringLiteral("2"),
+                     QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("c"),
+                     QStringLiteral("u"), QStringLiteral("t"), QStringLiteral("v"),
+                     QStringLiteral("f"), QStringLiteral("5"), QStringLiteral("6"),
+                     QStringLiteral("7")},
+                    s)};
     QTest::newRow("blank line") << QByteArray("a,,,,,,,,,,,,\n\nb,,,,,,,,,,,,\n")
-                                << Rows{row({"a"}, s), row({}, s, 0), row({"b"}, s)};
+                                << Rows{row({QStringLiteral("a")}, s), row({}, s, 0),
+                                        row({QStringLiteral("b")}, s)};
     QTest::newRow("quoted value over two lines")
-        << QByteArray("\"AK\n74\",x,,,,,,,,,,,\n") << Rows{row({"AK74", "x"}, s)};
+        << QByteArray("\"AK\n74\",x,,,,,,,,,,,\n")
+        << Rows{row({QStringLiteral("AK74"), QStringLiteral("x")}, s)};
     QTest::newRow("CR LF breaks") << QByteArray("a,1,,,,,,,,,,,\r\nb,2,,,,,,,,,,,\r\n")
-                                  << Rows{row({"a", "1"}, s), row({"b", "2"}, s)};
+                                  << Rows{row({QStringLiteral("a"), QStringLiteral("1")}, s),
+                                          row({QStringLiteral("b"), QStringLiteral("2")}, s)};
     QTest::newRow("text after a closing quote")
-        << QByteArray("\"a\"b,c\n") << Rows{row({"ab", "c"}, s, 2)};
-    QTest::newRow("shorter record") << QByteArray("x,1\n") << Rows{row({"x", "1"}, s, 2)};
+        << QByteArray("\"a\"b,c\n") << Rows{row({QStringLiteral("ab"), QStringLiteral("c")}, s, 2)};
+    QTest::newRow("shorter record")
+        << QByteArray("x,1\n") << Rows{row({QStringLiteral("x"), QStringLiteral("1")}, s, 2)};
     QTest::newRow("longer record")
         << QByteArray("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14\n")
-        << Rows{row({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, s)};
+        << Rows{row({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                     QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                     QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                     QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
+                     QStringLiteral("12")},
+                    s)};
     QTest::newRow("form feed cuts a record")
-        << QByteArray("a\fb,1\n") << Rows{row({"a"}, s, 1), row({"b", "1"}, s, 2)};
+        << QByteArray("a\fb,1\n")
+        << Rows{row({QStringLiteral("a")}, s, 1),
+                row({QStringLiteral("b"), QStringLiteral("1")}, s, 2)};
     QTest::newRow("empty file") << QByteArray() << Rows{};
-    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF"
-                                                        "a,1\n")
-                                          << Rows{row({QString(QChar(0xFEFF)) + "a", "1"}, s, 2)};
-    QTest::newRow("non-ASCII text")
-        << QByteArray("Caf\xC3\xA9 \xE2\x80\xA8x,1\n")
-        << Rows{row({QString::fromUtf8("Caf\xC3\xA9")}, s, 1), row({"x", "1"}, s, 2)};
+    QTest::newRow("byte-order mark kept")
+        << QByteArray("\xEF\xBB\xBF"
+                      "a,1\n")
+        << Rows{row({QString(QChar(0xFEFF)) + QStringLiteral("a"), QStringLiteral("1")}, s, 2)};
+    QTest::newRow("non-ASCII text") << QByteArray("Caf\xC3\xA9 \xE2\x80\xA8x,1\n")
+                                    << Rows{row({QString::fromUtf8("Caf\xC3\xA9")}, s, 1),
+                                            row({QStringLiteral("x"), QStringLiteral("1")}, s, 2)};
 }
 
 void CatalogueViewTest::checkingFillsTheTable() {
@@ -214,11 +243,12 @@ void CatalogueViewTest::checkingFillsTheTable() {
     click(editor, QStringLiteral("types.csv"));
     QVERIFY(box(editor, QStringLiteral("types.csv"))->isChecked());
     QCOMPARE(tableRows(editor), expected);
-    QCOMPARE(editor.catalogueView().checkedFiles(), QStringList{"types.csv"});
+    QCOMPARE(editor.showXmlDataToTable().visible_content(),
+             QStringList{QStringLiteral("types.csv")});
 
     click(editor, QStringLiteral("types.csv"));
-    QCOMPARE(editor.form().xmlTable->rowCount(), 0);
-    QVERIFY(editor.catalogueView().checkedFiles().isEmpty());
+    QCOMPARE(editor.ui().xmlTable->rowCount(), 0);
+    QVERIFY(editor.showXmlDataToTable().visible_content().isEmpty());
 }
 
 void CatalogueViewTest::uncheckingRemovesExactlyThatFile() {
@@ -232,14 +262,20 @@ void CatalogueViewTest::uncheckingRemovesExactlyThatFile() {
     click(editor, QStringLiteral("b.csv"));
     click(editor, QStringLiteral("a.csv"));
     click(editor, QStringLiteral("c.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"b1", "b2", "a1", noItem, "a2", "c1"}));
-    QCOMPARE(editor.catalogueView().checkedFiles(), (QStringList{"b.csv", "a.csv", "c.csv"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("a1"), noItem,
+                          QStringLiteral("a2"), QStringLiteral("c1")}));
+    QCOMPARE(
+        editor.showXmlDataToTable().visible_content(),
+        (QStringList{QStringLiteral("b.csv"), QStringLiteral("a.csv"), QStringLiteral("c.csv")}));
 
     click(editor, QStringLiteral("a.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"b1", "b2", "c1"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("c1")}));
     for (const QStringList& cells : tableRows(editor))
         QVERIFY(cells.last() != QLatin1String("a.csv"));
-    QCOMPARE(editor.catalogueView().checkedFiles(), (QStringList{"b.csv", "c.csv"}));
+    QCOMPARE(editor.showXmlDataToTable().visible_content(),
+             (QStringList{QStringLiteral("b.csv"), QStringLiteral("c.csv")}));
 }
 
 void CatalogueViewTest::sameTypeInTwoFilesShowsTwice() {
@@ -251,7 +287,7 @@ void CatalogueViewTest::sameTypeInTwoFilesShowsTwice() {
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     click(editor, QStringLiteral("a.csv"));
     click(editor, QStringLiteral("b.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", "AK74"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("AK74"), QStringLiteral("AK74")}));
     QCOMPARE(tableRows(editor).at(0).last(), QStringLiteral("a.csv"));
     QCOMPARE(tableRows(editor).at(1).last(), QStringLiteral("b.csv"));
 }
@@ -265,29 +301,35 @@ void CatalogueViewTest::searchFiltersOnTextChange() {
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     click(editor, QStringLiteral("a.csv"));
-    QLineEdit* search = editor.form().searchTypeName;
+    QLineEdit* search = editor.ui().searchTypeName;
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("ak"));
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("AK74"), noItem, QStringLiteral("akm")}));
 
     // Rows added while the text stands show until the text changes.
     click(editor, QStringLiteral("b.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm", "Mosin", "SKS"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("AK74"), noItem, QStringLiteral("akm"),
+                                              QStringLiteral("Mosin"), QStringLiteral("SKS")}));
     search->setText(QStringLiteral("ak")); // the same text: no change, no search
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm", "Mosin", "SKS"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("AK74"), noItem, QStringLiteral("akm"),
+                                              QStringLiteral("Mosin"), QStringLiteral("SKS")}));
     QTest::keyClick(search, Qt::Key_Backspace);
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", noItem, "akm"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("AK74"), noItem, QStringLiteral("akm")}));
     QTest::keyClick(search, Qt::Key_Backspace);
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", "M4", noItem, "akm", "Mosin", "SKS"}));
+    QCOMPARE(shownNames(editor),
+             (QStringList{QStringLiteral("AK74"), QStringLiteral("M4"), noItem,
+                          QStringLiteral("akm"), QStringLiteral("Mosin"), QStringLiteral("SKS")}));
     QTest::keyClicks(search, QStringLiteral("KS"));
-    QCOMPARE(shownNames(editor), (QStringList{noItem, "SKS"}));
+    QCOMPARE(shownNames(editor), (QStringList{noItem, QStringLiteral("SKS")}));
 
     // Unchecking keeps the other rows' state; the blank line row goes too.
     click(editor, QStringLiteral("a.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"SKS"}));
-    QCOMPARE(editor.form().xmlTable->rowCount(), 2);
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("SKS")}));
+    QCOMPARE(editor.ui().xmlTable->rowCount(), 2);
     search->clear();
-    QCOMPARE(shownNames(editor), (QStringList{"Mosin", "SKS"}));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("Mosin"), QStringLiteral("SKS")}));
 }
 
 void CatalogueViewTest::searchFollowsChangesOfTheRows_data() {
@@ -295,22 +337,26 @@ void CatalogueViewTest::searchFollowsChangesOfTheRows_data() {
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("row inserted in the middle")
-        << "insert"
-        << "k" << QStringList{"AK74", "Makarov", "akm", "SKS"};
-    QTest::newRow("name changed") << "rename"
-                                  << "k" << QStringList{"akm", "SKS"};
-    QTest::newRow("hidden row's name item taken out") << "take"
-                                                      << "k" << QStringList{"AK74", "SKS"};
-    QTest::newRow("name item replaced") << "replace"
-                                        << "k" << QStringList{"AK74", "AKS", "akm", "SKS"};
-    QTest::newRow("rows sorted") << "sort"
-                                 << "a" << QStringList{"AK74", "akm"};
-    QTest::newRow("row removed") << "remove"
-                                 << "k" << QStringList{"akm", "SKS"};
+        << QStringLiteral("insert") << QStringLiteral("k")
+        << QStringList{QStringLiteral("AK74"), QStringLiteral("Makarov"), QStringLiteral("akm"),
+                       QStringLiteral("SKS")};
+    QTest::newRow("name changed") << QStringLiteral("rename") << QStringLiteral("k")
+                                  << QStringList{QStringLiteral("akm"), QStringLiteral("SKS")};
+    QTest::newRow("hidden row's name item taken out")
+        << QStringLiteral("take") << QStringLiteral("k")
+        << QStringList{QStringLiteral("AK74"), QStringLiteral("SKS")};
+    QTest::newRow("name item replaced")
+        << QStringLiteral("replace") << QStringLiteral("k")
+        << QStringList{QStringLiteral("AK74"), QStringLiteral("AKS"), QStringLiteral("akm"),
+                       QStringLiteral("SKS")};
+    QTest::newRow("rows sorted") << QStringLiteral("sort") << QStringLiteral("a")
+                                 << QStringList{QStringLiteral("AK74"), QStringLiteral("akm")};
+    QTest::newRow("row removed") << QStringLiteral("remove") << QStringLiteral("k")
+                                 << QStringList{QStringLiteral("akm"), QStringLiteral("SKS")};
     QTest::newRow("contents cleared") << "clear"
                                       << "k" << QStringList{noItem, noItem};
-    QTest::newRow("emptied and filled again") << "refill"
-                                              << "k" << QStringList{"Kar98"};
+    QTest::newRow("emptied and filled again")
+        << QStringLiteral("refill") << QStringLiteral("k") << QStringList{QStringLiteral("Kar98")};
 }
 
 void CatalogueViewTest::searchFollowsChangesOfTheRows() {
@@ -319,13 +365,14 @@ void CatalogueViewTest::searchFollowsChangesOfTheRows() {
     QFETCH(QStringList, shown);
     WorkingDirectory wd;
     MossfenEditor editor(true);
-    QTableWidget* table = editor.form().xmlTable;
-    const QStringList names{"AK74", "M4", "akm", "SKS"};
+    QTableWidget* table = editor.ui().xmlTable;
+    const QStringList names{QStringLiteral("AK74"), QStringLiteral("M4"), QStringLiteral("akm"),
+                            QStringLiteral("SKS")};
     table->setRowCount(names.size());
     for (int i = 0; i < names.size(); ++i)
         ShowXmlData::addTableRow(*table, i, {names.at(i)}, QStringLiteral("a.csv"));
-    editor.catalogueView().typeNameFilter(QStringLiteral("4")); // hides akm and SKS
-    QCOMPARE(shownNames(editor), (QStringList{"AK74", "M4"}));
+    editor.showXmlDataToTable().typeNameFilter(QStringLiteral("4")); // hides akm and SKS
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("AK74"), QStringLiteral("M4")}));
 
     if (change == QLatin1String("insert")) {
         table->insertRow(1);
@@ -348,7 +395,7 @@ void CatalogueViewTest::searchFollowsChangesOfTheRows() {
         table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Kar98")));
         table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Mosin")));
     }
-    editor.catalogueView().typeNameFilter(keyword);
+    editor.showXmlDataToTable().typeNameFilter(keyword);
     QCOMPARE(shownNames(editor), shown);
 }
 
@@ -363,19 +410,25 @@ void CatalogueViewTest::searchTellsTheViewOnceWhenRowsChange() {
     // The view learns of rows shown or hidden through the resize of their
     // header sections: once per keystroke that changes rows, from the
     // topmost one changed, and not at all when no row changes.
-    QTableWidget* table = editor.form().xmlTable;
+    QTableWidget* table = editor.ui().xmlTable;
     QSignalSpy told(table->verticalHeader(), &QHeaderView::sectionResized);
-    QLineEdit* search = editor.form().searchTypeName;
+    QLineEdit* search = editor.ui().searchTypeName;
     struct Step {
         QString text;
         int topmost; // -1: no row changes
         QStringList shown;
     };
-    const QList<Step> steps{{"a", 1, {"AK74", noItem, "akm"}},
-                            {"ak", -1, {"AK74", noItem, "akm"}},
-                            {"akm", 0, {noItem, "akm"}},
-                            {"k", 0, {"AK74", noItem, "akm", "SKS"}},
-                            {"", 1, {"AK74", "M4", noItem, "akm", "SKS"}}};
+    const QList<Step> steps{
+        {QStringLiteral("a"), 1, {QStringLiteral("AK74"), noItem, QStringLiteral("akm")}},
+        {QStringLiteral("ak"), -1, {QStringLiteral("AK74"), noItem, QStringLiteral("akm")}},
+        {QStringLiteral("akm"), 0, {noItem, QStringLiteral("akm")}},
+        {QStringLiteral("k"),
+         0,
+         {QStringLiteral("AK74"), noItem, QStringLiteral("akm"), QStringLiteral("SKS")}},
+        {QStringLiteral(""),
+         1,
+         {QStringLiteral("AK74"), QStringLiteral("M4"), noItem, QStringLiteral("akm"),
+          QStringLiteral("SKS")}}};
     for (const Step& step : steps) {
         told.clear();
         search->setText(step.text);
@@ -390,7 +443,9 @@ void CatalogueViewTest::searchTellsTheViewOnceWhenRowsChange() {
     table->setRowCount(0);
     table->setRowCount(400);
     for (int row = 0; row < 400; ++row)
-        ShowXmlData::addTableRow(*table, row, {row % 4 ? "x" : "kept"}, QStringLiteral("a.csv"));
+        ShowXmlData::addTableRow(*table, row,
+                                 {row % 4 ? QStringLiteral("x") : QStringLiteral("kept")},
+                                 QStringLiteral("a.csv"));
     search->clear();
     QTest::qWait(50);
     const int before = table->verticalScrollBar()->maximum();
@@ -404,7 +459,7 @@ void CatalogueViewTest::removalKeepsOtherRowsAndTheirState() {
     // run at a time: the table is rebuilt without them.
     WorkingDirectory wd;
     MossfenEditor editor(true);
-    QTableWidget* table = editor.form().xmlTable;
+    QTableWidget* table = editor.ui().xmlTable;
     const int count = 40;
     table->setRowCount(count);
     for (int i = 0; i < count; ++i) {
@@ -413,7 +468,7 @@ void CatalogueViewTest::removalKeepsOtherRowsAndTheirState() {
     }
     table->setRowHidden(3, true);
     table->setRowHidden(7, true);
-    editor.catalogueView().removeTableRows(QStringLiteral("a.csv"));
+    editor.showXmlDataToTable().removeTableRows(QStringLiteral("a.csv"));
     QCOMPARE(table->rowCount(), count / 2);
     for (int row = 0; row < table->rowCount(); ++row) {
         QCOMPARE(table->item(row, 0)->text(), QString::number(2 * row + 1));
@@ -424,15 +479,17 @@ void CatalogueViewTest::removalKeepsOtherRowsAndTheirState() {
     }
 
     // A few runs are removed in place, with the same result.
-    editor.catalogueView().removeTableRows(QStringLiteral("b.csv"));
+    editor.showXmlDataToTable().removeTableRows(QStringLiteral("b.csv"));
     QCOMPARE(table->rowCount(), 0);
     table->setRowCount(5);
-    const QStringList sources{"a.csv", "b.csv", "b.csv", "a.csv", "b.csv"};
+    const QStringList sources{QStringLiteral("a.csv"), QStringLiteral("b.csv"),
+                              QStringLiteral("b.csv"), QStringLiteral("a.csv"),
+                              QStringLiteral("b.csv")};
     for (int i = 0; i < 5; ++i)
         ShowXmlData::addTableRow(*table, i, {QString::number(i)}, sources.at(i));
     table->setRowHidden(4, true);
-    editor.catalogueView().removeTableRows(QStringLiteral("a.csv"));
-    QCOMPARE(shownNames(editor), (QStringList{"1", "2"}));
+    editor.showXmlDataToTable().removeTableRows(QStringLiteral("a.csv"));
+    QCOMPARE(shownNames(editor), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     QCOMPARE(table->rowCount(), 3);
     QVERIFY(table->isRowHidden(2));
 }
@@ -445,15 +502,15 @@ void CatalogueViewTest::boxUsesTheContentOfItsRebuild() {
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     writeCacheFile(QStringLiteral("types.csv"), typeLine("new"));
     click(editor, QStringLiteral("types.csv"));
-    QCOMPARE(shownNames(editor), QStringList{"old"});
-    QCOMPARE(editor.catalogueView().cachedFiles().value(QStringLiteral("types.csv")),
+    QCOMPARE(shownNames(editor), QStringList{QStringLiteral("old")});
+    QCOMPARE(editor.showXmlDataToTable().csvFilesDict().value(QStringLiteral("types.csv")),
              typeLine("old"));
 
-    editor.catalogueView().loadFileFilter();
-    QCOMPARE(editor.form().xmlTable->rowCount(), 0);
+    editor.showXmlDataToTable().loadFileFilter();
+    QCOMPARE(editor.ui().xmlTable->rowCount(), 0);
     QVERIFY(!box(editor, QStringLiteral("types.csv"))->isChecked());
     click(editor, QStringLiteral("types.csv"));
-    QCOMPARE(shownNames(editor), QStringList{"new"});
+    QCOMPARE(shownNames(editor), QStringList{QStringLiteral("new")});
 }
 
 void CatalogueViewTest::boxOfAnEarlierRebuildKeepsItsContent_data() {
@@ -475,15 +532,15 @@ void CatalogueViewTest::boxOfAnEarlierRebuildKeepsItsContent() {
     const QPointer<QCheckBox> oldBox = box(editor, QStringLiteral("types.csv"));
     QVERIFY(oldBox);
     writeCacheFile(QStringLiteral("types.csv"), typeLine("new"));
-    editor.catalogueView().loadFileFilter();
-    QCOMPARE(editor.catalogueView().cachedFiles().value(QStringLiteral("types.csv")),
+    editor.showXmlDataToTable().loadFileFilter();
+    QCOMPARE(editor.showXmlDataToTable().csvFilesDict().value(QStringLiteral("types.csv")),
              typeLine("new"));
     // The box of the first rebuild goes only when the events run; until
     // then it still works with what that rebuild read.
     QVERIFY(oldBox);
     oldBox->setChecked(true);
-    QCOMPARE(shownNames(editor), QStringList{"old"});
-    QVERIFY(editor.form().xmlTable->item(0, 1)->text() == nominal);
+    QCOMPARE(shownNames(editor), QStringList{QStringLiteral("old")});
+    QVERIFY(editor.ui().xmlTable->item(0, 1)->text() == nominal);
 }
 
 void CatalogueViewTest::unreadableCacheStopsTheStart_data() {

@@ -1,13 +1,13 @@
-#include "MainPopups.h"
-#include "busyGuard.h"
+#include "app/MainPopups.h"
+#include "app/busyGuard.h"
+#include "app/elidedNameTips.h"
+#include "app/emptyViewHint.h"
+#include "app/mossfenEditor.h"
+#include "app/viewGuidance.h"
 #include "dialogAnswerer.h"
-#include "elidedNameTips.h"
-#include "emptyViewHint.h"
-#include "mossfenEditor.h"
-#include "mossfenError.h"
+#include "formats/mossfenError.h"
 #include "testSupport.h"
 #include "ui_form.h"
-#include "viewGuidance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +83,7 @@ struct Fixture {
         if (!QTest::qWaitForWindowExposed(&editor))
             qFatal("the editor window was not exposed");
     }
-    Ui_MainWindow& ui() { return editor.form(); }
+    Ui_MainWindow& ui() { return editor.ui(); }
     QString mission() const { return wd.filePath(QStringLiteral("mission")); }
     // Writes a mission with one types file and loads it.
     void loadMission(const QStringList& names) {

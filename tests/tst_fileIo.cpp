@@ -1,7 +1,7 @@
 // File access: whole-file reads of regular files only, atomic writes, safe
 // child paths and strict UTF-8 decoding.
-#include "fileIo.h"
-#include "mossfenError.h"
+#include "formats/fileIo.h"
+#include "formats/mossfenError.h"
 
 #include "recordBuilders.h"
 #include "testSupport.h"
@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #endif
@@ -73,44 +72,47 @@ private:
 };
 
 void TestFileIo::readsRegularFile() {
-    const QString path = m_dir.filePath("data.bin");
+    const QString path = m_dir.filePath(QStringLiteral("data.bin"));
     writeFile(path, bytes("a\0b\r\nc\xFF"));
     QCOMPARE(fileIo::readAll(path), bytes("a\0b\r\nc\xFF"));
-    writeFile(m_dir.filePath("empty"), QByteArray());
-    QCOMPARE(fileIo::readAll(m_dir.filePath("empty")), QByteArray());
+    writeFile(m_dir.filePath(QStringLiteral("empty")), QByteArray());
+    QCOMPARE(fileIo::readAll(m_dir.filePath(QStringLiteral("empty"))), QByteArray());
 }
 
 void TestFileIo::readingMissingFileFails() {
-    const QString path = m_dir.filePath("missing.json");
+    const QString path = m_dir.filePath(QStringLiteral("missing.json"));
     try {
         fileIo::readAll(path);
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.path(), path);
-        QCOMPARE(error.message(), "Cannot read '" + path + "': No such file or directory");
+        QCOMPARE(error.message(), QStringLiteral("Cannot read '") + path +
+                                      QStringLiteral("': No such file or directory"));
     }
 }
 
 void TestFileIo::readingFolderFails() {
-    const QString path = m_dir.filePath("folder.csv");
+    const QString path = m_dir.filePath(QStringLiteral("folder.csv"));
     QVERIFY(QDir().mkpath(path));
     try {
         fileIo::readAll(path);
         QFAIL("no error");
     } catch (const FileError& error) {
-        QCOMPARE(error.message(), "Cannot read '" + path + "': Is a directory");
+        QCOMPARE(error.message(),
+                 QStringLiteral("Cannot read '") + path + QStringLiteral("': Is a directory"));
     }
 }
 
 void TestFileIo::readingFifoFailsWithoutBlocking() {
 #ifdef Q_OS_UNIX
-    const QString path = m_dir.filePath("pipe.csv");
+    const QString path = m_dir.filePath(QStringLiteral("pipe.csv"));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     try {
         fileIo::readAll(path);
         QFAIL("no error");
     } catch (const FileError& error) {
-        QCOMPARE(error.message(), "Cannot read '" + path + "': Not a regular file");
+        QCOMPARE(error.message(),
+                 QStringLiteral("Cannot read '") + path + QStringLiteral("': Not a regular file"));
     }
 #else
     QSKIP("FIFOs are a Unix matter");
@@ -120,10 +122,10 @@ void TestFileIo::readingFifoFailsWithoutBlocking() {
 void TestFileIo::readingDeviceFails() {
 #ifdef Q_OS_UNIX
     try {
-        fileIo::readAll("/dev/zero");
+        fileIo::readAll(QStringLiteral("/dev/zero"));
         QFAIL("no error");
     } catch (const FileError& error) {
-        QCOMPARE(error.message(), QString("Cannot read '/dev/zero': Not a regular file"));
+        QCOMPARE(error.message(), QStringLiteral("Cannot read '/dev/zero': Not a regular file"));
     }
 #else
     QSKIP("device paths are a Unix matter");
@@ -131,36 +133,38 @@ void TestFileIo::readingDeviceFails() {
 }
 
 void TestFileIo::writesNewFile() {
-    const QString path = m_dir.filePath("new.json");
+    const QString path = m_dir.filePath(QStringLiteral("new.json"));
     fileIo::writeAtomically(path, bytes("{\n    \"a\": 1\n}"));
     QCOMPARE(contentOf(path), bytes("{\n    \"a\": 1\n}"));
-    fileIo::writeAtomically(m_dir.filePath("zero"), QByteArray());
-    QCOMPARE(contentOf(m_dir.filePath("zero")), QByteArray());
+    fileIo::writeAtomically(m_dir.filePath(QStringLiteral("zero")), QByteArray());
+    QCOMPARE(contentOf(m_dir.filePath(QStringLiteral("zero"))), QByteArray());
 }
 
 void TestFileIo::overwritesExistingFile() {
-    const QString path = m_dir.filePath("over.json");
+    const QString path = m_dir.filePath(QStringLiteral("over.json"));
     writeFile(path, QByteArray(1000, 'x'));
     fileIo::writeAtomically(path, "short");
     QCOMPARE(contentOf(path), QByteArray("short"));
 }
 
 void TestFileIo::writeIntoMissingFolderFails() {
-    const QString path = m_dir.filePath("no/such/folder/a.json");
+    const QString path = m_dir.filePath(QStringLiteral("no/such/folder/a.json"));
     try {
         fileIo::writeAtomically(path, "x");
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.path(), path);
-        QVERIFY2(error.message().startsWith("Cannot write '" + path + "': "),
+        QVERIFY2(error.message().startsWith(QStringLiteral("Cannot write '") + path +
+                                            QStringLiteral("': ")),
                  qPrintable(error.message()));
-        QVERIFY(error.message().size() > QString("Cannot write '" + path + "': ").size());
+        QVERIFY(error.message().size() >
+                QString(QStringLiteral("Cannot write '") + path + QStringLiteral("': ")).size());
     }
     QVERIFY(!QFile::exists(path));
 }
 
 void TestFileIo::writeOverFolderFails() {
-    const QString path = m_dir.filePath("taken.json");
+    const QString path = m_dir.filePath(QStringLiteral("taken.json"));
     QVERIFY(QDir().mkpath(path));
     QVERIFY_EXCEPTION_THROWN(fileIo::writeAtomically(path, "x"), FileError);
     QVERIFY(QFileInfo(path).isDir());
@@ -169,26 +173,26 @@ void TestFileIo::writeOverFolderFails() {
 void TestFileIo::shortWriteKeepsTheOldFile() {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
-    const QString path = dir.filePath("limited.json");
+    const QString path = dir.filePath(QStringLiteral("limited.json"));
     writeFile(path, "old content");
-    // Files may not grow beyond 4 KiB while the write runs.
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     bool failed = false;
-    try {
-        fileIo::writeAtomically(path, QByteArray(1 << 20, 'n'));
-    } catch (const FileError& error) {
-        failed = error.message().startsWith("Cannot write '" + path + "': ");
+    {
+        // Files may not grow beyond 4 KiB while the write runs.
+        const FileSizeLimit limit(4096);
+        rlimit limited{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limited), 0);
+        QCOMPARE(limited.rlim_cur, rlim_t(4096));
+        try {
+            fileIo::writeAtomically(path, QByteArray(1 << 20, 'n'));
+        } catch (const FileError& error) {
+            failed = error.message().startsWith(QStringLiteral("Cannot write '") + path +
+                                                QStringLiteral("': "));
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
     QVERIFY(failed);
     QCOMPARE(contentOf(path), QByteArray("old content"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"limited.json"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("limited.json")});
 #else
     QSKIP("file size limits are a Unix matter");
 #endif
@@ -197,14 +201,14 @@ void TestFileIo::shortWriteKeepsTheOldFile() {
 void TestFileIo::writeErrorNamesTheSystemReason() {
     // A write that stops part-way names the reason that stopped it.
     QTemporaryDir dir;
-    const QString path = dir.filePath("limited.csv");
+    const QString path = dir.filePath(QStringLiteral("limited.csv"));
     bool named = false;
     try {
         FileSizeLimit cut(4096);
         fileIo::writeAtomically(path, QByteArray(100000, 'n'));
     } catch (const FileError& error) {
-        QCOMPARE(error.message(),
-                 "Cannot write '" + path + "': " + QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(error.message(), QStringLiteral("Cannot write '") + path + QStringLiteral("': ") +
+                                      QString::fromLocal8Bit(std::strerror(EFBIG)));
         named = true;
     }
     QVERIFY(named);
@@ -221,10 +225,10 @@ void TestFileIo::writeReplacesASymbolicLink() {
     QFETCH(bool, dangling);
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("outside.csv");
+    const QString outside = elsewhere.filePath(QStringLiteral("outside.csv"));
     if (!dangling)
         writeFile(outside, "outside content");
-    const QString path = dir.filePath("types.csv");
+    const QString path = dir.filePath(QStringLiteral("types.csv"));
     QVERIFY(QFile::link(outside, path));
 
     fileIo::writeAtomically(path, "new content");
@@ -232,36 +236,40 @@ void TestFileIo::writeReplacesASymbolicLink() {
     QVERIFY(QFileInfo(path).isFile());
     QCOMPARE(contentOf(path), QByteArray("new content"));
     QCOMPARE(folderEntries(elsewhere.path()),
-             dangling ? QStringList() : QStringList{"outside.csv"});
+             dangling ? QStringList() : QStringList{QStringLiteral("outside.csv")});
     if (!dangling)
         QCOMPARE(contentOf(outside), QByteArray("outside content"));
-    QCOMPARE(folderEntries(dir.path()), QStringList{"types.csv"});
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("types.csv")});
 }
 
 void TestFileIo::folderWriterPutsFilesInPlaceAtCommit() {
     QTemporaryDir dir;
-    writeFile(dir.filePath("old.json"), "old");
-    QVERIFY(QFile::link(dir.filePath("old.json"), dir.filePath("link.json")));
+    writeFile(dir.filePath(QStringLiteral("old.json")), "old");
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("old.json")),
+                        dir.filePath(QStringLiteral("link.json"))));
     fileIo::FolderWriter writer(dir.path());
-    QVERIFY(writer.exists("old.json"));
-    QVERIFY(writer.exists("link.json"));
-    QVERIFY(!writer.exists("new.json"));
-    writer.stage("new.json", "1");
-    writer.stage("old.json", "2");
-    writer.stage("link.json", "3");
+    QVERIFY(writer.exists(QStringLiteral("old.json")));
+    QVERIFY(writer.exists(QStringLiteral("link.json")));
+    QVERIFY(!writer.exists(QStringLiteral("new.json")));
+    writer.stage(QStringLiteral("new.json"), "1");
+    writer.stage(QStringLiteral("old.json"), "2");
+    writer.stage(QStringLiteral("link.json"), "3");
     // Until the commit the old files stand, the new ones under names that
     // an import never reads.
-    QCOMPARE(contentOf(dir.filePath("old.json")), QByteArray("old"));
-    QVERIFY(!QFile::exists(dir.filePath("new.json")));
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("old.json"))), QByteArray("old"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("new.json"))));
     for (const QString& name : folderEntries(dir.path()))
-        QVERIFY2(!name.endsWith(".json") || name == "old.json" || name == "link.json",
+        QVERIFY2(!name.endsWith(QStringLiteral(".json")) || name == QStringLiteral("old.json") ||
+                     name == QStringLiteral("link.json"),
                  qPrintable(name));
     writer.commit();
-    QCOMPARE(folderEntries(dir.path()), QStringList({"link.json", "new.json", "old.json"}));
-    QCOMPARE(contentOf(dir.filePath("new.json")), QByteArray("1"));
-    QCOMPARE(contentOf(dir.filePath("old.json")), QByteArray("2"));
-    QVERIFY(!QFileInfo(dir.filePath("link.json")).isSymLink());
-    QCOMPARE(contentOf(dir.filePath("link.json")), QByteArray("3"));
+    QCOMPARE(folderEntries(dir.path()),
+             QStringList({QStringLiteral("link.json"), QStringLiteral("new.json"),
+                          QStringLiteral("old.json")}));
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("new.json"))), QByteArray("1"));
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("old.json"))), QByteArray("2"));
+    QVERIFY(!QFileInfo(dir.filePath(QStringLiteral("link.json"))).isSymLink());
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("link.json"))), QByteArray("3"));
 }
 
 void TestFileIo::folderWriterLeavesNoTemporaryFile_data() {
@@ -275,30 +283,31 @@ void TestFileIo::folderWriterLeavesNoTemporaryFile_data() {
 void TestFileIo::folderWriterLeavesNoTemporaryFile() {
     QFETCH(QString, outcome);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("taken.json"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.json")));
     {
         fileIo::FolderWriter writer(dir.path());
-        writer.stage("a.json", "a");
+        writer.stage(QStringLiteral("a.json"), "a");
         try {
-            if (outcome == "short") {
+            if (outcome == QStringLiteral("short")) {
                 FileSizeLimit cut(4096);
-                writer.stage("b.json", QByteArray(100000, 'b'));
-            } else if (outcome == "folder") {
-                writer.stage("taken.json", "t");
-            } else if (outcome == "unsafe") {
-                writer.stage("../b.json", "b");
+                writer.stage(QStringLiteral("b.json"), QByteArray(100000, 'b'));
+            } else if (outcome == QStringLiteral("folder")) {
+                writer.stage(QStringLiteral("taken.json"), "t");
+            } else if (outcome == QStringLiteral("unsafe")) {
+                writer.stage(QStringLiteral("../b.json"), "b");
             }
-            QCOMPARE(outcome, QString("none"));
+            QCOMPARE(outcome, QStringLiteral("none"));
         } catch (const FileError& error) {
-            const QString reason =
-                outcome == "short" ? std::strerror(EFBIG) : std::strerror(EISDIR);
-            QVERIFY2(error.message().endsWith(": " + reason), qPrintable(error.message()));
+            const QString reason = QString::fromLocal8Bit(
+                outcome == QStringLiteral("short") ? std::strerror(EFBIG) : std::strerror(EISDIR));
+            QVERIFY2(error.message().endsWith(QStringLiteral(": ") + reason),
+                     qPrintable(error.message()));
         } catch (const UnsafePathError&) {
-            QCOMPARE(outcome, QString("unsafe"));
+            QCOMPARE(outcome, QStringLiteral("unsafe"));
         }
         QCOMPARE(folderEntries(dir.path()).size(), 2); // taken.json and a's temporary file
     }
-    QCOMPARE(folderEntries(dir.path()), QStringList{"taken.json"});
+    QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("taken.json")});
 }
 
 void TestFileIo::childPath_data() {
@@ -346,17 +355,18 @@ void TestFileIo::unsafeChildPath_data() {
     QTest::newRow("UNC") << "\\\\server\\share";
     QTest::newRow("drive") << "C:x.json";
     QTest::newRow("drive only") << "c:";
-    QTest::newRow("NUL") << QString("a") + QChar(0) + "b";
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
 }
 
 void TestFileIo::unsafeChildPath() {
     QFETCH(QString, name);
     try {
-        fileIo::childPath("/tmp/out", name);
+        fileIo::childPath(QStringLiteral("/tmp/out"), name);
         QFAIL("no error");
     } catch (const UnsafePathError& error) {
         QCOMPARE(error.message(),
-                 "The name '" + name + "' does not name a file directly inside '/tmp/out'");
+                 QStringLiteral("The name '") + name +
+                     QStringLiteral("' does not name a file directly inside '/tmp/out'"));
     }
 }
 
@@ -364,22 +374,22 @@ void TestFileIo::decodeUtf8_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty") << QByteArray() << QString();
-    QTest::newRow("ASCII") << QByteArray("a,b\r\n") << QString("a,b\r\n");
+    QTest::newRow("ASCII") << QByteArray("a,b\r\n") << QStringLiteral("a,b\r\n");
     QTest::newRow("non-ASCII") << QByteArray("caf\xC3\xA9 \xF0\x9F\x98\x80")
-                               << QString("caf") + QChar(0xE9) + " " + QChar(0xD83D) +
-                                      QChar(0xDE00);
+                               << QStringLiteral("caf") + QChar(0xE9) + QStringLiteral(" ") +
+                                      QChar(0xD83D) + QChar(0xDE00);
     QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF"
                                                         "a")
-                                          << QString(QChar(0xFEFF)) + "a";
+                                          << QString(QChar(0xFEFF)) + QStringLiteral("a");
     QTest::newRow("two byte-order marks")
         << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << QString(2, QChar(0xFEFF));
-    QTest::newRow("NUL") << bytes("a\0b") << QString("a") + QChar(0) + "b";
+    QTest::newRow("NUL") << bytes("a\0b") << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
 }
 
 void TestFileIo::decodeUtf8() {
     QFETCH(QByteArray, input);
     QFETCH(QString, expected);
-    QCOMPARE(fileIo::decodeUtf8(input, "x.csv"), expected);
+    QCOMPARE(fileIo::decodeUtf8(input, QStringLiteral("x.csv")), expected);
 }
 
 void TestFileIo::decodeInvalidUtf8_data() {
@@ -397,7 +407,7 @@ void TestFileIo::decodeInvalidUtf8() {
     QFETCH(QByteArray, input);
     QFETCH(QString, message);
     try {
-        fileIo::decodeUtf8(input, "types.csv");
+        fileIo::decodeUtf8(input, QStringLiteral("types.csv"));
         QFAIL("no error");
     } catch (const EncodingError& error) {
         QCOMPARE(error.message(), message);

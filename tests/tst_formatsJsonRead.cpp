@@ -1,7 +1,7 @@
 // Reading JSON: values, kinds, key order, repeated keys, error descriptions
 // and hostile input.
-#include "jsonFormat.h"
-#include "mossfenError.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
 
 #include "recordBuilders.h"
 
@@ -105,7 +105,8 @@ void TestJsonRead::keepsKeyOrder() {
     QStringList keys;
     for (const auto& entry : value.items())
         keys << QString::fromStdString(entry.key());
-    QCOMPARE(keys, (QStringList{"zeta", "alpha", "mid", "Beta"}));
+    QCOMPARE(keys, (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"),
+                                QStringLiteral("mid"), QStringLiteral("Beta")}));
 }
 
 void TestJsonRead::repeatedKeyKeepsFirstPlace_data() {
@@ -132,14 +133,14 @@ void TestJsonRead::integerKinds_data() {
     QTest::addColumn<bool>("isUnsigned");
     QTest::addColumn<QString>("decimal");
     QTest::newRow("signed max") << bytes("9223372036854775807") << false
-                                << QString("9223372036854775807");
+                                << QStringLiteral("9223372036854775807");
     QTest::newRow("signed min") << bytes("-9223372036854775808") << false
-                                << QString("-9223372036854775808");
+                                << QStringLiteral("-9223372036854775808");
     QTest::newRow("above signed max")
-        << bytes("9223372036854775808") << true << QString("9223372036854775808");
+        << bytes("9223372036854775808") << true << QStringLiteral("9223372036854775808");
     QTest::newRow("unsigned max") << bytes("18446744073709551615") << true
-                                  << QString("18446744073709551615");
-    QTest::newRow("zero") << bytes("0") << false << QString("0");
+                                  << QStringLiteral("18446744073709551615");
+    QTest::newRow("zero") << bytes("0") << false << QStringLiteral("0");
 }
 
 void TestJsonRead::integerKinds() {
@@ -287,7 +288,7 @@ void TestJsonRead::syntaxErrors() {
         QFAIL("no error");
     } catch (const JsonSyntaxError& error) {
         QCOMPARE(error.description(), description);
-        QCOMPARE(error.report(), "JsonSyntaxError: " + description);
+        QCOMPARE(error.report(), QStringLiteral("JsonSyntaxError: ") + description);
     }
 }
 
@@ -296,7 +297,7 @@ void TestJsonRead::syntaxErrorParts() {
         json::read(bytes("[\n\n  1,\n  ]"));
         QFAIL("no error");
     } catch (const JsonSyntaxError& error) {
-        QCOMPARE(error.phrase(), QString("Expecting value"));
+        QCOMPARE(error.phrase(), QStringLiteral("Expecting value"));
         QCOMPARE(error.line(), 4);
         QCOMPARE(error.column(), 3);
         QCOMPARE(error.charOffset(), 10);
@@ -336,7 +337,7 @@ void TestJsonRead::encodingErrors() {
         QFAIL("a syntax error instead of an encoding error");
     } catch (const EncodingError& error) {
         QCOMPARE(error.message(), message);
-        QCOMPARE(error.kind(), QString("EncodingError"));
+        QCOMPARE(error.kind(), QStringLiteral("EncodingError"));
     }
 }
 
@@ -389,9 +390,9 @@ void TestJsonRead::wideObjectWithRepeatsReads() {
     QCOMPARE(value.size(), std::size_t(count));
     int i = 0;
     for (const auto& entry : value.items()) {
-        QCOMPARE(QString::fromStdString(entry.key()), "k" + QString::number(i));
+        QCOMPARE(QString::fromStdString(entry.key()), QStringLiteral("k") + QString::number(i));
         QCOMPARE(QString::fromStdString(entry.value().get<std::string>()),
-                 "v" + QString::number(i));
+                 QStringLiteral("v") + QString::number(i));
         ++i;
     }
 }

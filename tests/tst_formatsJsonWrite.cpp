@@ -1,6 +1,6 @@
 // Writing JSON in the editor's layout, byte for byte, and reading it back.
-#include "jsonFormat.h"
-#include "mossfenError.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
 
 #include "recordBuilders.h"
 
@@ -248,7 +248,7 @@ void TestJsonWrite::deeperNestingIsRefused() {
         QFAIL("no error");
     } catch (const DataError& error) {
         QCOMPARE(error.message(),
-                 QString("Nesting deeper than 1000 levels cannot be written as JSON"));
+                 QStringLiteral("Nesting deeper than 1000 levels cannot be written as JSON"));
     }
 }
 

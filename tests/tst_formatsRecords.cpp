@@ -1,5 +1,5 @@
 // Record helpers: texts, members, list edits and kind-exact comparison.
-#include "recordObject.h"
+#include "formats/recordObject.h"
 
 #include "recordBuilders.h"
 
@@ -27,7 +27,7 @@ private slots:
 void TestRecords::textOf_data() {
     QTest::addColumn<RecordObject>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("text") << RecordObject("M4") << QString("M4");
+    QTest::newRow("text") << RecordObject("M4") << QStringLiteral("M4");
     QTest::newRow("non-ASCII") << RecordObject("\xC3\xA9") << QString::fromUtf8("\xC3\xA9");
     QTest::newRow("integer") << RecordObject(1) << QString();
     QTest::newRow("null") << RecordObject() << QString();
@@ -43,10 +43,12 @@ void TestRecords::textOf() {
 void TestRecords::textList_data() {
     QTest::addColumn<RecordObject>("value");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("texts") << RecordObject::array({"a", "b", "a"}) << QStringList{"a", "b", "a"};
+    QTest::newRow("texts") << RecordObject::array({"a", "b", "a"})
+                           << QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                          QStringLiteral("a")};
     QTest::newRow("other kinds skipped")
         << RecordObject::array({"a", 1, RecordObject(), "b", RecordObject::array({"c"})})
-        << QStringList{"a", "b"};
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("not a list") << RecordObject("a") << QStringList();
     QTest::newRow("object") << object({{"a", "b"}}) << QStringList();
 }

@@ -1,6 +1,6 @@
 // The value forms and lines of "vehicles.csv".
-#include "mossfenError.h"
-#include "vehicleCsv.h"
+#include "formats/mossfenError.h"
+#include "formats/vehicleCsv.h"
 
 #include "recordBuilders.h"
 
@@ -24,38 +24,41 @@ private slots:
 
 void TestVehicleCsv::header() {
     QCOMPARE(vehicleCsv::headerLine(),
-             QString("itemname,buyCost,sellPrice,repaintCost,color,attachments\r\n"));
-    QCOMPARE(vehicleCsv::columns(), (QStringList{"itemname", "buyCost", "sellPrice", "repaintCost",
-                                                 "color", "attachments"}));
+             QStringLiteral("itemname,buyCost,sellPrice,repaintCost,color,attachments\r\n"));
+    QCOMPARE(vehicleCsv::columns(),
+             (QStringList{QStringLiteral("itemname"), QStringLiteral("buyCost"),
+                          QStringLiteral("sellPrice"), QStringLiteral("repaintCost"),
+                          QStringLiteral("color"), QStringLiteral("attachments")}));
 }
 
 void TestVehicleCsv::fieldText_data() {
     QTest::addColumn<RecordObject>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("text") << RecordObject("Sedan_A") << QString("Sedan_A");
+    QTest::newRow("text") << RecordObject("Sedan_A") << QStringLiteral("Sedan_A");
     QTest::newRow("text with quote and comma")
-        << RecordObject("it's, \"x\"") << QString("it's, \"x\"");
-    QTest::newRow("integer") << RecordObject(1500) << QString("1500");
-    QTest::newRow("fraction") << RecordObject(1500.0) << QString("1500.0");
-    QTest::newRow("fraction 0.0001") << RecordObject(0.0001) << QString("0.0001");
-    QTest::newRow("below a ten-thousandth") << RecordObject(0.00005) << QString("5e-05");
-    QTest::newRow("ten to the sixteenth") << RecordObject(1e16) << QString("1e+16");
+        << RecordObject("it's, \"x\"") << QStringLiteral("it's, \"x\"");
+    QTest::newRow("integer") << RecordObject(1500) << QStringLiteral("1500");
+    QTest::newRow("fraction") << RecordObject(1500.0) << QStringLiteral("1500.0");
+    QTest::newRow("fraction 0.0001") << RecordObject(0.0001) << QStringLiteral("0.0001");
+    QTest::newRow("below a ten-thousandth") << RecordObject(0.00005) << QStringLiteral("5e-05");
+    QTest::newRow("ten to the sixteenth") << RecordObject(1e16) << QStringLiteral("1e+16");
     QTest::newRow("NaN") << RecordObject(std::numeric_limits<double>::quiet_NaN())
-                         << QString("nan");
-    QTest::newRow("true") << RecordObject(true) << QString("True");
-    QTest::newRow("false") << RecordObject(false) << QString("False");
-    QTest::newRow("null") << RecordObject() << QString("");
-    QTest::newRow("list of texts") << RecordObject::array({"A", "B"}) << QString("['A', 'B']");
-    QTest::newRow("empty list") << RecordObject::array() << QString("[]");
+                         << QStringLiteral("nan");
+    QTest::newRow("true") << RecordObject(true) << QStringLiteral("True");
+    QTest::newRow("false") << RecordObject(false) << QStringLiteral("False");
+    QTest::newRow("null") << RecordObject() << QStringLiteral("");
+    QTest::newRow("list of texts")
+        << RecordObject::array({"A", "B"}) << QStringLiteral("['A', 'B']");
+    QTest::newRow("empty list") << RecordObject::array() << QStringLiteral("[]");
     QTest::newRow("mixed list") << RecordObject::array({1, 2.5, true, RecordObject(), "it's"})
-                                << QString("[1, 2.5, True, None, \"it's\"]");
+                                << QStringLiteral("[1, 2.5, True, None, \"it's\"]");
     QTest::newRow("nested") << RecordObject::array(
                                    {RecordObject::array({"A"}), object({{"k", 1.0}})})
-                            << QString("[['A'], {'k': 1.0}]");
+                            << QStringLiteral("[['A'], {'k': 1.0}]");
     QTest::newRow("object") << object({{"r", 255}, {"g", 0.5}, {"name", "red"}})
-                            << QString("{'r': 255, 'g': 0.5, 'name': 'red'}");
-    QTest::newRow("escapes inside")
-        << RecordObject::array({"a\\b", "line\nbreak"}) << QString("['a\\\\b', 'line\\nbreak']");
+                            << QStringLiteral("{'r': 255, 'g': 0.5, 'name': 'red'}");
+    QTest::newRow("escapes inside") << RecordObject::array({"a\\b", "line\nbreak"})
+                                    << QStringLiteral("['a\\\\b', 'line\\nbreak']");
 }
 
 void TestVehicleCsv::fieldText() {
@@ -73,27 +76,28 @@ void TestVehicleCsv::line_data() {
                                          {"repaintCost", 50},
                                          {"color", "red"},
                                          {"attachments", RecordObject::array({"Wheel", "Door"})}})
-                              << QString("Sedan_A,1500.0,700,50,red,\"['Wheel', 'Door']\"\r\n");
+                              << QStringLiteral(
+                                     "Sedan_A,1500.0,700,50,red,\"['Wheel', 'Door']\"\r\n");
     QTest::newRow("without color and repaint cost")
         << object({{"itemname", "Truck"},
                    {"buyCost", 1500},
                    {"sellPrice", 700},
                    {"attachments", RecordObject::array({"Wheel"})}})
-        << QString("Truck,1500,700,,,['Wheel']\r\n");
+        << QStringLiteral("Truck,1500,700,,,['Wheel']\r\n");
     QTest::newRow("keys in another order") << object({{"attachments", RecordObject::array()},
                                                       {"sellPrice", 1},
                                                       {"itemname", "Van"},
                                                       {"buyCost", 2}})
-                                           << QString("Van,2,1,,,[]\r\n");
+                                           << QStringLiteral("Van,2,1,,,[]\r\n");
     QTest::newRow("null and boolean")
         << object({{"itemname", "Bike"}, {"color", RecordObject()}, {"repaintCost", true}})
-        << QString("Bike,,,True,,\r\n");
+        << QStringLiteral("Bike,,,True,,\r\n");
     QTest::newRow("quotes and breaks")
         << object({{"itemname", "Big \"One\""},
                    {"color", "dark\nblue"},
                    {"attachments", RecordObject::array({"it's"})}})
-        << QString("\"Big \"\"One\"\"\",,,,\"dark\nblue\",\"[\"\"it's\"\"]\"\r\n");
-    QTest::newRow("empty object") << RecordObject::object() << QString(",,,,,\r\n");
+        << QStringLiteral("\"Big \"\"One\"\"\",,,,\"dark\nblue\",\"[\"\"it's\"\"]\"\r\n");
+    QTest::newRow("empty object") << RecordObject::object() << QStringLiteral(",,,,,\r\n");
 }
 
 void TestVehicleCsv::line() {
@@ -106,12 +110,13 @@ void TestVehicleCsv::refusedEntries_data() {
     QTest::addColumn<RecordObject>("vehicle");
     QTest::addColumn<QString>("message");
     QTest::newRow("list") << RecordObject::array({"Sedan"})
-                          << QString("A vehicle entry is not an object (found: array)");
+                          << QStringLiteral("A vehicle entry is not an object (found: array)");
     QTest::newRow("text") << RecordObject("Sedan")
-                          << QString("A vehicle entry is not an object (found: string)");
+                          << QStringLiteral("A vehicle entry is not an object (found: string)");
     QTest::newRow("unknown key") << object({{"itemname", "Sedan"}, {"speed", 120}})
-                                 << QString("A vehicle entry holds a key that is not a column: "
-                                            "'speed'");
+                                 << QString(QStringLiteral(
+                                        "A vehicle entry holds a key that is not a column: "
+                                        "'speed'"));
 }
 
 void TestVehicleCsv::refusedEntries() {

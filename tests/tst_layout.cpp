@@ -53,9 +53,11 @@ void fillFirstColumn(QTableWidget& table, const QStringList& texts) {
 }
 
 const QStringList& allTables() {
-    static const QStringList names{"xmlTable",           "uniqueNameTable", "addAttachment",
-                                   "addOptional",        "carConfigTable",  "categoryName",
-                                   "uniqueCarNamesTable"};
+    static const QStringList names{
+        QStringLiteral("xmlTable"),           QStringLiteral("uniqueNameTable"),
+        QStringLiteral("addAttachment"),      QStringLiteral("addOptional"),
+        QStringLiteral("carConfigTable"),     QStringLiteral("categoryName"),
+        QStringLiteral("uniqueCarNamesTable")};
     return names;
 }
 
@@ -66,7 +68,8 @@ void addNamedTexts(const char* textColumn, std::initializer_list<NamedText> rows
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>(textColumn);
     for (const NamedText& row : rows)
-        QTest::newRow(row.first) << QString(row.first) << QString(row.second);
+        QTest::newRow(row.first) << QString::fromLatin1(row.first)
+                                 << QString::fromLatin1(row.second);
 }
 
 void addTableRows() {
@@ -117,8 +120,8 @@ void TestLayout::widgetTree_data() {
 
     const auto row = [](const char* name, const char* className, const char* container,
                         const QList<int>& place) {
-        QTest::newRow(name) << QString(name) << QByteArray(className) << QString(container)
-                            << place;
+        QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(className)
+                            << QString::fromLatin1(container) << place;
     };
     row("splitter_6", "QSplitter", "gridLayout_8", {0, 0, 1, 1});
     row("frame", "QFrame", "splitter_6", {0});
@@ -188,8 +191,8 @@ void TestLayout::widgetTree() {
 
 void TestLayout::windowShape() {
     Form form;
-    QCOMPARE(form.window.objectName(), QString("MainWindow"));
-    QCOMPARE(form.window.windowTitle(), QString("MainWindow"));
+    QCOMPARE(form.window.objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(form.window.windowTitle(), QStringLiteral("MainWindow"));
     QCOMPARE(form.window.size(), QSize(1555, 741));
     QCOMPARE(form.window.centralWidget(), form.ui.centralwidget);
     QCOMPARE(form.window.menuBar(), form.ui.menubar);
@@ -220,20 +223,28 @@ void TestLayout::tables_data() {
     QTest::addColumn<bool>("stretchLast");
     QTest::addColumn<bool>("plainFrame");
 
-    QTest::newRow("xmlTable") << "xmlTable" << QStringList{"Type Name"} << true << true << true;
+    QTest::newRow("xmlTable") << QStringLiteral("xmlTable")
+                              << QStringList{QStringLiteral("Type Name")} << true << true << true;
     QTest::newRow("uniqueNameTable")
-        << "uniqueNameTable" << QStringList{"UniqueName", "+Attachment", "+Optional"} << true
-        << false << true;
+        << QStringLiteral("uniqueNameTable")
+        << QStringList{QStringLiteral("UniqueName"), QStringLiteral("+Attachment"),
+                       QStringLiteral("+Optional")}
+        << true << false << true;
     QTest::newRow("addAttachment")
-        << "addAttachment" << QStringList{"Attachments"} << true << false << true;
-    QTest::newRow("addOptional") << "addOptional" << QStringList{"Optional"} << true << false
+        << QStringLiteral("addAttachment") << QStringList{QStringLiteral("Attachments")} << true
+        << false << true;
+    QTest::newRow("addOptional") << QStringLiteral("addOptional")
+                                 << QStringList{QStringLiteral("Optional")} << true << false
                                  << true;
     QTest::newRow("carConfigTable")
-        << "carConfigTable" << QStringList{"Car Config"} << true << false << false;
-    QTest::newRow("categoryName") << "categoryName" << QStringList{"Category Name"} << false << true
+        << QStringLiteral("carConfigTable") << QStringList{QStringLiteral("Car Config")} << true
+        << false << false;
+    QTest::newRow("categoryName") << QStringLiteral("categoryName")
+                                  << QStringList{QStringLiteral("Category Name")} << false << true
                                   << false;
     QTest::newRow("uniqueCarNamesTable")
-        << "uniqueCarNamesTable" << QStringList{"Unique Car Names"} << true << false << false;
+        << QStringLiteral("uniqueCarNamesTable") << QStringList{QStringLiteral("Unique Car Names")}
+        << true << false << false;
 }
 
 void TestLayout::tables() {
@@ -274,7 +285,7 @@ void TestLayout::doubleClickOnCellOpensNoEditor() {
     Form form;
     auto* widget = form.child<QTableWidget>(table);
     QVERIFY(widget);
-    fillFirstColumn(*widget, {"first"});
+    fillFirstColumn(*widget, {QStringLiteral("first")});
     form.showAndWait();
 
     const QRect cell = widget->visualItemRect(widget->item(0, 0));
@@ -286,12 +297,12 @@ void TestLayout::doubleClickOnCellOpensNoEditor() {
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, inside);
     QTest::mouseDClick(widget->viewport(), Qt::LeftButton, {}, inside);
     QCOMPARE(doubleClicks.count(), 1);
-    QTest::keyClicks(widget, "typed");
+    QTest::keyClicks(widget, QStringLiteral("typed"));
     QTest::keyClick(widget, Qt::Key_F2);
 
     QVERIFY(widget->viewport()->findChildren<QLineEdit*>().isEmpty());
     QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
-    QCOMPARE(widget->item(0, 0)->text(), QString("first"));
+    QCOMPARE(widget->item(0, 0)->text(), QStringLiteral("first"));
 }
 
 void TestLayout::headerClickDoesNotSort() {
@@ -300,7 +311,7 @@ void TestLayout::headerClickDoesNotSort() {
     Form form;
     auto* widget = form.child<QTableWidget>(table);
     QVERIFY(widget);
-    const QStringList unsorted{"b", "c", "a"};
+    const QStringList unsorted{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")};
     fillFirstColumn(*widget, unsorted);
     form.showAndWait();
 
@@ -347,8 +358,8 @@ void TestLayout::lineEdits() {
 
     form.showAndWait();
     edit->setFocus();
-    QTest::keyClicks(edit, "12a");
-    QCOMPARE(edit->text(), QString("12a"));
+    QTest::keyClicks(edit, QStringLiteral("12a"));
+    QCOMPARE(edit->text(), QStringLiteral("12a"));
 }
 
 void TestLayout::visibleTexts_data() {
@@ -379,7 +390,7 @@ void TestLayout::quantityStartsAtOne() {
     Form form;
     QSpinBox* spin = form.ui.quantityValue;
     QCOMPARE(spin->value(), 1);
-    QCOMPARE(spin->text(), QString("1"));
+    QCOMPARE(spin->text(), QStringLiteral("1"));
     QCOMPARE(spin->buttonSymbols(), QAbstractSpinBox::PlusMinus);
     QCOMPARE(spin->alignment(), Qt::Alignment(Qt::AlignCenter));
     QVERIFY(!spin->isReadOnly());
@@ -428,7 +439,7 @@ void TestLayout::detailsStayAtTopOfTheirColumn() {
     const int detailsBottom =
         form.ui.isPremium->mapTo(form.ui.frame_3, QPoint(0, form.ui.isPremium->height())).y();
     QVERIFY2(detailsBottom < columnHeight / 2,
-             qPrintable(QString("%1 of %2").arg(detailsBottom).arg(columnHeight)));
+             qPrintable(QStringLiteral("%1 of %2").arg(detailsBottom).arg(columnHeight)));
 
     // The quantity sits in the middle column, between the label above and the check box below.
     const QRect quantity = form.ui.quantityValue->geometry();
@@ -446,7 +457,8 @@ void TestLayout::fileMenu_data() {
 
     const auto entry = [](int position, const char* name, const char* text,
                           QAction::MenuRole role) {
-        QTest::newRow(name) << position << QString(name) << QString(text) << int(role);
+        QTest::newRow(name) << position << QString::fromLatin1(name) << QString::fromLatin1(text)
+                            << int(role);
     };
     entry(0, "actionLoadMPMission", "Load MPMission", QAction::TextHeuristicRole);
     entry(1, "actionExportPriceItems", "Export Price Items", QAction::TextHeuristicRole);
@@ -484,7 +496,7 @@ void TestLayout::fileMenuHoldsSixEntries() {
     const QList<QAction*> bar = form.ui.menubar->actions();
     QCOMPARE(bar.size(), 1);
     QCOMPARE(bar[0]->menu(), form.ui.menuFile);
-    QCOMPARE(form.ui.menuFile->title(), QString("File"));
+    QCOMPARE(form.ui.menuFile->title(), QStringLiteral("File"));
     QCOMPARE(form.ui.menuFile->actions().size(), 6);
     QCOMPARE(form.ui.menubar->geometry().topLeft(), QPoint(0, 0));
 }
@@ -496,13 +508,14 @@ void TestLayout::fileFilterSortsItsEntries() {
     QCOMPARE(list->frameShadow(), QFrame::Plain);
     QCOMPARE(list->count(), 0);
 
-    list->addItem("types_b.csv");
-    list->addItem("types_c.csv");
-    list->addItem("types_a.csv");
+    list->addItem(QStringLiteral("types_b.csv"));
+    list->addItem(QStringLiteral("types_c.csv"));
+    list->addItem(QStringLiteral("types_a.csv"));
     QStringList shown;
     for (int row = 0; row < list->count(); ++row)
         shown << list->item(row)->text();
-    QCOMPARE(shown, (QStringList{"types_a.csv", "types_b.csv", "types_c.csv"}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("types_a.csv"), QStringLiteral("types_b.csv"),
+                                 QStringLiteral("types_c.csv")}));
 }
 
 QTEST_MAIN(TestLayout)

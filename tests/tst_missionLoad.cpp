@@ -1,11 +1,12 @@
 // "Load MPMission": the folder dialog, the scan for types files, their
 // conversion into the CSV cache and the rebuild of the catalogue view.
+#include "app/loadFilesManager.h"
+#include "app/mossfenEditor.h"
+#include "app/showXmlData.h"
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
-#include "jsonFormat.h"
-#include "loadFilesManager.h"
-#include "mossfenEditor.h"
-#include "showXmlData.h"
+#include "dialogChecks.h"
+#include "formats/jsonFormat.h"
 #include "testSupport.h"
 #include "ui_form.h"
 
@@ -83,28 +84,11 @@ QStringList sorted(const QSet<QString>& set) {
 }
 
 QStringList typeNames(MossfenEditor& editor) {
-    QTableWidget* table = editor.form().xmlTable;
+    QTableWidget* table = editor.ui().xmlTable;
     QStringList names;
     for (int row = 0; row < table->rowCount(); ++row)
         names << (table->item(row, 0) ? table->item(row, 0)->text() : QString());
     return names;
-}
-
-void checkChooser(const SeenDialog& seen) {
-    QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
-    QCOMPARE(seen.title, QStringLiteral("Select Mission Folder"));
-    QCOMPARE(seen.fileMode, QStringLiteral("DirectoryOnly"));
-    QVERIFY(seen.hasParent); // the central widget
-}
-
-void checkErrorBox(const SeenDialog& seen, const QString& reportStart) {
-    QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
-    QCOMPARE(seen.title, QStringLiteral("An error occurred"));
-    QCOMPARE(seen.text, QStringLiteral("An unexpected error occurred. See details below:"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY2(seen.detailedText.startsWith(reportStart), qPrintable(seen.detailedText));
-    QVERIFY(!seen.hasParent);
 }
 
 // The editor in a fresh working directory, shown, with a folder "mission".
@@ -127,9 +111,9 @@ public:
             answerer.cancelChooser();
         else
             answerer.choose(folder);
-        editor.form().actionLoadMPMission->trigger();
+        editor.ui().actionLoadMPMission->trigger();
     }
-    LoadFilesManager& loader() { return editor.missionLoader(); }
+    LoadFilesManager& loader() { return editor.loadFilesManager(); }
 
     WorkingDirectory wd;
     MossfenEditor editor;
@@ -216,7 +200,8 @@ void MissionLoadTest::convertsTypesToCacheBytes() {
     QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))), cacheBytes(expected));
     QVERIFY(QFileInfo(cachePath(QStringLiteral("types.csv"))).isFile());
     QCOMPARE(f.answerer.seen().size(), 1);
-    checkChooser(f.answerer.seen().at(0));
+    checkChooser(f.answerer.seen().at(0), QStringLiteral("Select Mission Folder"),
+                 DialogParent::Window);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -227,7 +212,7 @@ void MissionLoadTest::cacheFileNamedAfterTheTypesFile() {
     f.load(f.mission());
     QCOMPARE(readFixture(cachePath(QStringLiteral("a.b.csv"))), cacheBytes("ab,1,,,,,,,,,,,$"));
     QCOMPARE(readFixture(cachePath(QStringLiteral(".csv"))), cacheBytes("dot,1,,,,,,,,,,,$"));
-    QCOMPARE(boxTexts(f.editor), (QStringList{".csv", "a.b.csv"}));
+    QCOMPARE(boxTexts(f.editor), (QStringList{QStringLiteral(".csv"), QStringLiteral("a.b.csv")}));
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -252,13 +237,16 @@ void MissionLoadTest::walksDepthFirstTopDown() {
     const QStringList expected = walkOrder(f.mission());
     QCOMPARE(expected.size(), 9);
     f.load(f.mission());
-    QCOMPARE(f.loader().missionFolder(), f.mission());
+    QCOMPARE(f.loader().missionFolderPath(), f.mission());
     QStringList types = expected;
     types.removeAll(f.mission(QStringLiteral("y.xml")));
-    QCOMPARE(f.loader().typesFiles(), types);
-    QCOMPARE(sorted(f.loader().examinedXmlFiles()), sorted(expected));
-    QCOMPARE(boxTexts(f.editor), (QStringList{"linkedFile.csv", "t1.csv", "t2.csv", "t3.csv",
-                                              "t4.csv", "t5.csv", "t6.csv", "z.csv"}));
+    QCOMPARE(f.loader().prefixFile(), types);
+    QCOMPARE(sorted(f.loader().searchedXmlFiles()), sorted(expected));
+    QCOMPARE(
+        boxTexts(f.editor),
+        (QStringList{QStringLiteral("linkedFile.csv"), QStringLiteral("t1.csv"),
+                     QStringLiteral("t2.csv"), QStringLiteral("t3.csv"), QStringLiteral("t4.csv"),
+                     QStringLiteral("t5.csv"), QStringLiteral("t6.csv"), QStringLiteral("z.csv")}));
     QVERIFY(!QFileInfo::exists(cachePath(QStringLiteral("UPPER.csv"))));
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
@@ -292,8 +280,8 @@ void MissionLoadTest::firstFiveLinesOnly() {
     Fixture f;
     f.write(QStringLiteral("types.xml"), xml);
     f.load(f.mission());
-    QCOMPARE(f.loader().typesFiles().size(), isTypes ? 1 : 0);
-    QCOMPARE(f.loader().examinedXmlFiles().size(), 1);
+    QCOMPARE(f.loader().prefixFile().size(), isTypes ? 1 : 0);
+    QCOMPARE(f.loader().searchedXmlFiles().size(), 1);
     QCOMPARE(QFileInfo::exists(cachePath(QStringLiteral("types.csv"))), isTypes);
     if (isTypes)
         QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))), cacheBytes("a,,,,,,,,,,,,$"));
@@ -304,26 +292,26 @@ void MissionLoadTest::cancelledDialogStillRebuilds() {
     Fixture f;
     f.write(QStringLiteral("types.xml"), oneType("a"));
     writeFixture(cachePath(QStringLiteral("old.csv")), "AK74,1\n");
-    f.editor.catalogueView().loadFileFilter();
+    f.editor.showXmlDataToTable().loadFileFilter();
     box(f.editor, QStringLiteral("old.csv"))->setChecked(true);
-    QCOMPARE(typeNames(f.editor), QStringList{"AK74"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("AK74")});
 
     StdoutCapture out;
     f.load(QString());
-    checkChooser(f.answerer.last());
-    QVERIFY(f.loader().missionFolder().isEmpty());
-    QVERIFY(f.loader().typesFiles().isEmpty());
-    QVERIFY(f.loader().examinedXmlFiles().isEmpty());
-    QCOMPARE(boxTexts(f.editor), QStringList{"old.csv"});
+    checkChooser(f.answerer.last(), QStringLiteral("Select Mission Folder"), DialogParent::Window);
+    QVERIFY(f.loader().missionFolderPath().isEmpty());
+    QVERIFY(f.loader().prefixFile().isEmpty());
+    QVERIFY(f.loader().searchedXmlFiles().isEmpty());
+    QCOMPARE(boxTexts(f.editor), QStringList{QStringLiteral("old.csv")});
     QVERIFY(!box(f.editor, QStringLiteral("old.csv"))->isChecked());
-    QCOMPARE(f.editor.form().xmlTable->rowCount(), 0);
+    QCOMPARE(f.editor.ui().xmlTable->rowCount(), 0);
     QVERIFY(out.lines().isEmpty());
 
     // Without the cache folder, the cancelled load creates it.
     QVERIFY(QDir(QStringLiteral("CsvDataBase")).removeRecursively());
     f.load(QString());
     QVERIFY(QFileInfo(QStringLiteral("CsvDataBase")).isDir());
-    QCOMPARE(f.editor.form().fileFilter->count(), 0);
+    QCOMPARE(f.editor.ui().fileFilter->count(), 0);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -363,9 +351,9 @@ void MissionLoadTest::unreadableFileReportedOnce() {
     const QString start = QStringLiteral("Fehler beim Lesen der Datei %1: ").arg(path);
     QVERIFY2(lines.at(0).startsWith(start), qPrintable(lines.at(0)));
     QVERIFY2(lines.at(0).contains(reason), qPrintable(lines.at(0)));
-    QVERIFY(f.loader().examinedXmlFiles().contains(path));
-    QCOMPARE(f.loader().typesFiles(), QStringList{f.mission(QStringLiteral("db/types.xml"))});
-    QCOMPARE(boxTexts(f.editor), QStringList{"types.csv"});
+    QVERIFY(f.loader().searchedXmlFiles().contains(path));
+    QCOMPARE(f.loader().prefixFile(), QStringList{f.mission(QStringLiteral("db/types.xml"))});
+    QCOMPARE(boxTexts(f.editor), QStringList{QStringLiteral("types.csv")});
 
     f.load(f.mission());
     QCOMPARE(out.lines().size(), 1);
@@ -383,7 +371,7 @@ void MissionLoadTest::unlistableFolderSkipped() {
     f.load(f.mission());
     QFile::setPermissions(f.mission(QStringLiteral("closed")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(f.loader().typesFiles(), QStringList{f.mission(QStringLiteral("open/types.xml"))});
+    QCOMPARE(f.loader().prefixFile(), QStringList{f.mission(QStringLiteral("open/types.xml"))});
     QVERIFY(out.lines().isEmpty());
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
@@ -396,13 +384,13 @@ void MissionLoadTest::laterFileOfTheSameNameWins() {
     QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))),
              cacheBytes("fromA,1,,,,,,,,,,,$"));
     f.load(f.mission(QStringLiteral("B")));
-    QCOMPARE(f.loader().typesFiles(), (QStringList{f.mission(QStringLiteral("A/types.xml")),
+    QCOMPARE(f.loader().prefixFile(), (QStringList{f.mission(QStringLiteral("A/types.xml")),
                                                    f.mission(QStringLiteral("B/types.xml"))}));
-    QCOMPARE(f.loader().missionFolder(), f.mission(QStringLiteral("B")));
+    QCOMPARE(f.loader().missionFolderPath(), f.mission(QStringLiteral("B")));
     QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))),
              cacheBytes("fromB,1,,,,,,,,,,,$"));
     box(f.editor, QStringLiteral("types.csv"))->setChecked(true);
-    QCOMPARE(typeNames(f.editor), QStringList{"fromB"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("fromB")});
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -415,7 +403,7 @@ void MissionLoadTest::sameFolderTwice() {
     QCOMPARE(out.lines().size(), 1);
     const QByteArray first = readFixture(cachePath(QStringLiteral("types.csv")));
     box(f.editor, QStringLiteral("types.csv"))->setChecked(true);
-    QCOMPARE(typeNames(f.editor), QStringList{"a"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("a")});
 
     // The listed file is read afresh; the examined ones are not examined again.
     f.write(QStringLiteral("types.xml"), oneType("changed"));
@@ -424,9 +412,9 @@ void MissionLoadTest::sameFolderTwice() {
     QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))),
              cacheBytes("changed,1,,,,,,,,,,,$"));
     QVERIFY(first != readFixture(cachePath(QStringLiteral("types.csv"))));
-    QCOMPARE(f.loader().typesFiles().size(), 1);
+    QCOMPARE(f.loader().prefixFile().size(), 1);
     QVERIFY(!box(f.editor, QStringLiteral("types.csv"))->isChecked());
-    QCOMPARE(f.editor.form().xmlTable->rowCount(), 0);
+    QCOMPARE(f.editor.ui().xmlTable->rowCount(), 0);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -455,7 +443,7 @@ void MissionLoadTest::failedLoadLeavesTheView() {
     f.write(QStringLiteral("types.xml"), oneType("a"));
     f.load(f.mission());
     box(f.editor, QStringLiteral("types.csv"))->setChecked(true);
-    QCOMPARE(typeNames(f.editor), QStringList{"a"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("a")});
 
     if (failure == QLatin1String("malformed")) {
         writeFixture(path, typesHead + "<type name=\"b\">");
@@ -479,9 +467,9 @@ void MissionLoadTest::failedLoadLeavesTheView() {
     QCOMPARE(f.answerer.seen().size(), 3);
     checkErrorBox(f.answerer.last(), report);
     QCOMPARE(out.lines().value(0), QStringLiteral("Uncaught exception:"));
-    QCOMPARE(boxTexts(f.editor), QStringList{"types.csv"});
+    QCOMPARE(boxTexts(f.editor), QStringList{QStringLiteral("types.csv")});
     QVERIFY(box(f.editor, QStringLiteral("types.csv"))->isChecked());
-    QCOMPARE(typeNames(f.editor), QStringList{"a"});
+    QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("a")});
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -491,7 +479,7 @@ void MissionLoadTest::conversionStopsAtTheFailingFile() {
         f.write(QStringLiteral("%1/%1.xml").arg(QLatin1String(name)), oneType(name));
         f.load(f.mission(QLatin1String(name)));
     }
-    QCOMPARE(f.loader().typesFiles().size(), 3);
+    QCOMPARE(f.loader().prefixFile().size(), 3);
     f.write(QStringLiteral("first/first.xml"), oneType("first2"));
     f.write(QStringLiteral("bad/bad.xml"), "<types Prefix=\"types\"><unclosed>");
     f.write(QStringLiteral("last/last.xml"), oneType("last2"));
@@ -523,7 +511,8 @@ void MissionLoadTest::deletedCacheFolderIsRecreated() {
     f.load(QString());
     QCOMPARE(readFixture(cachePath(QStringLiteral("one.csv"))), cacheBytes("one,1,,,,,,,,,,,$"));
     QCOMPARE(readFixture(cachePath(QStringLiteral("two.csv"))), cacheBytes("two,1,,,,,,,,,,,$"));
-    QCOMPARE(boxTexts(f.editor), (QStringList{"one.csv", "two.csv"}));
+    QCOMPARE(boxTexts(f.editor),
+             (QStringList{QStringLiteral("one.csv"), QStringLiteral("two.csv")}));
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -538,7 +527,7 @@ void MissionLoadTest::oversizedExpansionWritesNoCache() {
     writeFixture(cachePath(QStringLiteral("types.csv")), "kept\n");
     StdoutCapture out;
     f.answerer.choose(f.mission()).press(QMessageBox::Ok);
-    f.editor.form().actionLoadMPMission->trigger();
+    f.editor.ui().actionLoadMPMission->trigger();
     QCOMPARE(f.answerer.seen().size(), 2);
     checkErrorBox(f.answerer.last(), QStringLiteral("XmlError: ") +
                                          f.mission(QStringLiteral("types.xml")) +
@@ -548,7 +537,7 @@ void MissionLoadTest::oversizedExpansionWritesNoCache() {
     QCOMPARE(readFixture(cachePath(QStringLiteral("types.csv"))), QByteArray("kept\n"));
     QCOMPARE(QFileInfo(QStringLiteral("CsvDataBase")).isDir(), true);
     QCOMPARE(QDir(QStringLiteral("CsvDataBase")).entryList(QDir::Files | QDir::Hidden),
-             QStringList{"types.csv"});
+             QStringList{QStringLiteral("types.csv")});
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -565,9 +554,9 @@ void MissionLoadTest::undecodableNamesAreNotDropped() {
     f.load(f.mission());
     // Every one is examined; the types file whose cache file could not keep
     // its name is reported, the one below the folder is converted.
-    QCOMPARE(f.loader().examinedXmlFiles().size(), 3);
-    QCOMPARE(f.loader().typesFiles().size(), 1);
-    QVERIFY(f.loader().typesFiles().at(0).endsWith(QStringLiteral("/inner.xml")));
+    QCOMPARE(f.loader().searchedXmlFiles().size(), 3);
+    QCOMPARE(f.loader().prefixFile().size(), 1);
+    QVERIFY(f.loader().prefixFile().at(0).endsWith(QStringLiteral("/inner.xml")));
     QCOMPARE(readFixture(cachePath(QStringLiteral("inner.csv"))),
              cacheBytes("inner,1,,,,,,,,,,,$"));
     const QStringList lines = out.lines();
@@ -577,7 +566,7 @@ void MissionLoadTest::undecodableNamesAreNotDropped() {
              qPrintable(lines.at(0)));
     QVERIFY2(lines.at(0).contains(QStringLiteral("_types.xml: The file name is not valid UTF-8")),
              qPrintable(lines.at(0)));
-    QCOMPARE(boxTexts(f.editor), QStringList{"inner.csv"});
+    QCOMPARE(boxTexts(f.editor), QStringList{QStringLiteral("inner.csv")});
 
     // Reported once in the run, like any file that cannot be read.
     f.load(f.mission());

@@ -2,12 +2,12 @@
 // error dialog, or a printed report when even the dialog cannot be built, and
 // the editor goes on; a type catalogue far beyond the memory the process may
 // use fails cleanly.
+#include "app/guard.h"
+#include "app/mossfenEditor.h"
+#include "app/showXmlData.h"
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
-#include "guard.h"
-#include "mossfenEditor.h"
-#include "mossfenError.h"
-#include "showXmlData.h"
+#include "formats/mossfenError.h"
 #include "testSupport.h"
 #include "ui_form.h"
 
@@ -203,7 +203,7 @@ void OutOfMemoryTest::catalogueBeyondMemoryFailsCleanly() {
     QVERIFY(limit.rlim_cur > 192 * 1024 * 1024);
     QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
 
-    QTableWidget* table = editor.form().xmlTable;
+    QTableWidget* table = editor.ui().xmlTable;
     QSignalSpy inserted(table->model(), &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(table->model(), &QAbstractItemModel::rowsRemoved);
     catalogueFixture::box(editor, QStringLiteral("big.csv"))->setChecked(true);
@@ -217,7 +217,7 @@ void OutOfMemoryTest::catalogueBeyondMemoryFailsCleanly() {
     QCOMPARE(inserted.size(), 0);
     QCOMPARE(removed.size(), 0);
     QCOMPARE(table->rowCount(), 0);
-    QVERIFY(editor.catalogueView().checkedFiles().isEmpty());
+    QVERIFY(editor.showXmlDataToTable().visible_content().isEmpty());
     catalogueFixture::box(editor, QStringLiteral("small.csv"))->setChecked(true);
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->item(1, 0)->text(), QStringLiteral("Type_1"));

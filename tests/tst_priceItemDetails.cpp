@@ -1,6 +1,6 @@
 // The selected price item: the detail panel and its write-back, the side
 // tables, attaching and detaching, and the value forms of the fields.
-#include "priceFields.h"
+#include "formats/priceFields.h"
 #include "priceItemFixture.h"
 
 #include <QCheckBox>
@@ -176,54 +176,55 @@ void TestPriceItemDetails::quantityNumber() {
 void TestPriceItemDetails::firstClickKeepsTheCreatedKinds() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
-    const RecordObject before = e.record("A");
+    e.createItems({QStringLiteral("A")});
+    const RecordObject before = e.record(QStringLiteral("A"));
     clickCell(e.ui().uniqueNameTable, 0);
-    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("A"));
     const Panel panel = panelOf(e.ui());
     QCOMPARE(panel.buyPrice, QStringLiteral("1"));
     QCOMPARE(panel.sellPrice, QStringLiteral("1"));
     QCOMPARE(panel.quantity, 1);
     QVERIFY(!panel.premium);
-    QCOMPARE_RECORD(e.record("A"), before);
-    QVERIFY(e.record("A")["quantity"].is_number_float());
-    QVERIFY(e.record("A")["buyPrice"].is_number_integer());
+    QCOMPARE_RECORD(e.record(QStringLiteral("A")), before);
+    QVERIFY(e.record(QStringLiteral("A"))["quantity"].is_number_float());
+    QVERIFY(e.record(QStringLiteral("A"))["buyPrice"].is_number_integer());
 }
 
 void TestPriceItemDetails::quantityOfOneBecomesAnIntegerOnlyWhenTheSpinBoxMoves() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B", "C"});
+    e.createItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     clickCell(e.ui().uniqueNameTable, 0);
     e.ui().quantityValue->setValue(5);
-    QCOMPARE_RECORD(e.record("A")["quantity"], parsed("5"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["quantity"], parsed("5"));
     clickCell(e.ui().uniqueNameTable, 1);
     QCOMPARE(e.ui().quantityValue->value(), 1);
-    QCOMPARE_RECORD(e.record("B")["quantity"], parsed("1")); // the integer now
-    QVERIFY(e.record("B")["quantity"].is_number_integer());
+    QCOMPARE_RECORD(e.record(QStringLiteral("B"))["quantity"], parsed("1")); // the integer now
+    QVERIFY(e.record(QStringLiteral("B"))["quantity"].is_number_integer());
     clickCell(e.ui().uniqueNameTable, 2);
-    QVERIFY(e.record("C")["quantity"].is_number_float()); // the spin box already showed 1
+    QVERIFY(e.record(QStringLiteral("C"))["quantity"]
+                .is_number_float()); // the spin box already showed 1
 }
 
 void TestPriceItemDetails::quantityOutOfRange() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
-    e.store().insertOrAssign("Q", parsed(R"({"uniqueName": "Q", "quantity": 250,
+    e.createItems({QStringLiteral("A")});
+    e.store().insertOrAssign(QStringLiteral("Q"), parsed(R"({"uniqueName": "Q", "quantity": 250,
         "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": []})"));
-    e.controller().insertItemToTable("Q");
+    e.controller().insertItemToTable(QStringLiteral("Q"));
     clickCell(e.ui().uniqueNameTable, 0);
     e.ui().quantityValue->setValue(5);
     clickCell(e.ui().uniqueNameTable, 1);
     QCOMPARE(e.ui().quantityValue->value(), 100);
-    QCOMPARE_RECORD(e.record("Q")["quantity"], parsed("100"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("Q"))["quantity"], parsed("100"));
 
-    (*e.store().find("Q"))["quantity"] = 250;
+    (*e.store().find(QStringLiteral("Q")))["quantity"] = 250;
     clickCell(e.ui().uniqueNameTable, 0);
     e.ui().quantityValue->setValue(100);
     clickCell(e.ui().uniqueNameTable, 1);
     QCOMPARE(e.ui().quantityValue->value(), 100);
-    QCOMPARE_RECORD(e.record("Q")["quantity"], parsed("250"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("Q"))["quantity"], parsed("250"));
 }
 
 void TestPriceItemDetails::showingWritesBackOnlyWhatChanged_data() {
@@ -232,53 +233,59 @@ void TestPriceItemDetails::showingWritesBackOnlyWhatChanged_data() {
     QTest::addColumn<Panel>("shown");
     QTest::addColumn<QByteArray>("after");
 
-    const Panel blank{"", "", 1, false};
+    const Panel blank{QStringLiteral(""), QStringLiteral(""), 1, false};
     QTest::newRow("text prices that read as numbers")
         << blank << QByteArray(R"({"buyPrice": "7", "sellPrice": "+8"})")
-        << Panel{"7", "+8", 1, false} << QByteArray(R"({"buyPrice": 7, "sellPrice": 8})");
+        << Panel{QStringLiteral("7"), QStringLiteral("+8"), 1, false}
+        << QByteArray(R"({"buyPrice": 7, "sellPrice": 8})");
     QTest::newRow("text price already shown stays text")
-        << Panel{"7", "", 1, false} << QByteArray(R"({"buyPrice": "7", "sellPrice": 3})")
-        << Panel{"7", "3", 1, false} << QByteArray(R"({"buyPrice": "7", "sellPrice": 3})");
+        << Panel{QStringLiteral("7"), QStringLiteral(""), 1, false}
+        << QByteArray(R"({"buyPrice": "7", "sellPrice": 3})")
+        << Panel{QStringLiteral("7"), QStringLiteral("3"), 1, false}
+        << QByteArray(R"({"buyPrice": "7", "sellPrice": 3})");
     QTest::newRow("fractional and other kinds stay")
         << blank
         << QByteArray(
                R"({"buyPrice": 2.5, "sellPrice": [1], "quantity": true, "isPremium": "yes"})")
-        << Panel{"2.5", "[1]", 1, false}
+        << Panel{QStringLiteral("2.5"), QStringLiteral("[1]"), 1, false}
         << QByteArray(
                R"({"buyPrice": 2.5, "sellPrice": [1], "quantity": true, "isPremium": "yes"})");
     QTest::newRow("unrepresentable values stay while the widgets move")
-        << Panel{"4", "4", 9, true}
+        << Panel{QStringLiteral("4"), QStringLiteral("4"), 9, true}
         << QByteArray(R"({"buyPrice": null, "sellPrice": {"a": 1}, "quantity": "many",
                           "isPremium": 1})")
-        << Panel{"null", "{\"a\":1}", 1, false}
+        << Panel{QStringLiteral("null"), QStringLiteral("{\"a\":1}"), 1, false}
         << QByteArray(R"({"buyPrice": null, "sellPrice": {"a": 1}, "quantity": "many",
                           "isPremium": 1})");
-    QTest::newRow("quantity forms")
-        << Panel{"1", "1", 7, false} << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
+    QTest::newRow("quantity forms") << Panel{QStringLiteral("1"), QStringLiteral("1"), 7, false}
+                                    << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
                                                       "quantity": "12"})")
-        << Panel{"1", "1", 12, false} << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
+                                    << Panel{QStringLiteral("1"), QStringLiteral("1"), 12, false}
+                                    << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
                                                       "quantity": 12})");
-    QTest::newRow("quantity truncated")
-        << Panel{"1", "1", 7, false} << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
+    QTest::newRow("quantity truncated") << Panel{QStringLiteral("1"), QStringLiteral("1"), 7, false}
+                                        << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
                                                           "quantity": 3.9})")
-        << Panel{"1", "1", 3, false} << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
+                                        << Panel{QStringLiteral("1"), QStringLiteral("1"), 3, false}
+                                        << QByteArray(R"({"buyPrice": 1, "sellPrice": 1,
                                                           "quantity": 3})");
     QTest::newRow("negative quantity with the spin box at 1")
-        << Panel{"1", "1", 1, false}
+        << Panel{QStringLiteral("1"), QStringLiteral("1"), 1, false}
         << QByteArray(R"({"buyPrice": 1, "sellPrice": 1, "quantity": -2.5})")
-        << Panel{"1", "1", 1, false}
+        << Panel{QStringLiteral("1"), QStringLiteral("1"), 1, false}
         << QByteArray(R"({"buyPrice": 1, "sellPrice": 1, "quantity": -2.5})");
     QTest::newRow("absent keys appended when their widget changes")
-        << Panel{"5", "0", 4, true} << QByteArray("{}") << Panel{"0", "0", 1, false}
+        << Panel{QStringLiteral("5"), QStringLiteral("0"), 4, true} << QByteArray("{}")
+        << Panel{QStringLiteral("0"), QStringLiteral("0"), 1, false}
         << QByteArray(R"({"buyPrice": 0, "quantity": 1, "isPremium": false})");
     QTest::newRow("absent keys with the widgets at their defaults")
-        << Panel{"0", "0", 1, false} << QByteArray("{}") << Panel{"0", "0", 1, false}
-        << QByteArray("{}");
+        << Panel{QStringLiteral("0"), QStringLiteral("0"), 1, false} << QByteArray("{}")
+        << Panel{QStringLiteral("0"), QStringLiteral("0"), 1, false} << QByteArray("{}");
     QTest::newRow("four-key vehicle record")
-        << Panel{"1", "1", 5, false}
+        << Panel{QStringLiteral("1"), QStringLiteral("1"), 5, false}
         << QByteArray(R"({"unique_name": "R", "sellPrice": 1500.0, "buyPrice": 2000,
                           "attachmentUniqueNames": ["W", "W"]})")
-        << Panel{"2000", "1500.0", 1, false}
+        << Panel{QStringLiteral("2000"), QStringLiteral("1500.0"), 1, false}
         << QByteArray(R"({"unique_name": "R", "sellPrice": 1500.0, "buyPrice": 2000,
                           "attachmentUniqueNames": ["W", "W"], "quantity": 1})");
 }
@@ -291,17 +298,17 @@ void TestPriceItemDetails::showingWritesBackOnlyWhatChanged() {
 
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.store().insertOrAssign("R", json::read(record));
-    e.controller().insertItemToTable("R");
+    e.store().insertOrAssign(QStringLiteral("R"), json::read(record));
+    e.controller().insertItemToTable(QStringLiteral("R"));
     setPanel(e.ui(), before);
-    QCOMPARE_RECORD(e.record("R"), json::read(record)); // nothing selected yet
+    QCOMPARE_RECORD(e.record(QStringLiteral("R")), json::read(record)); // nothing selected yet
     clickCell(e.ui().uniqueNameTable, 0);
     const Panel panel = panelOf(e.ui());
     QCOMPARE(panel.buyPrice, shown.buyPrice);
     QCOMPARE(panel.sellPrice, shown.sellPrice);
     QCOMPARE(panel.quantity, shown.quantity);
     QCOMPARE(panel.premium, shown.premium);
-    QCOMPARE_RECORD(e.record("R"), json::read(after));
+    QCOMPARE_RECORD(e.record(QStringLiteral("R")), json::read(after));
     // The side tables are shown all the same.
     QCOMPARE(e.column0(e.ui().addAttachment),
              records::textList(records::member(json::read(after), "attachmentUniqueNames")));
@@ -311,48 +318,49 @@ void TestPriceItemDetails::showingWritesBackOnlyWhatChanged() {
 void TestPriceItemDetails::typingIntoThePriceFields() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
+    e.createItems({QStringLiteral("A")});
     clickCell(e.ui().uniqueNameTable, 0);
-    typeInto(e.ui().buyPrice, "-");
+    typeInto(e.ui().buyPrice, QStringLiteral("-"));
     QCOMPARE(e.ui().buyPrice->text(), QStringLiteral("-"));
-    QCOMPARE_RECORD(e.record("A")["buyPrice"], parsed("1"));
-    QTest::keyClicks(e.ui().buyPrice, "5");
-    QCOMPARE_RECORD(e.record("A")["buyPrice"], parsed("-5"));
-    typeInto(e.ui().sellPrice, "250");
-    QCOMPARE_RECORD(e.record("A")["sellPrice"], parsed("250"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["buyPrice"], parsed("1"));
+    QTest::keyClicks(e.ui().buyPrice, QStringLiteral("5"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["buyPrice"], parsed("-5"));
+    typeInto(e.ui().sellPrice, QStringLiteral("250"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["sellPrice"], parsed("250"));
     // Letters are refused by the validator.
-    QTest::keyClicks(e.ui().sellPrice, "x");
+    QTest::keyClicks(e.ui().sellPrice, QStringLiteral("x"));
     QCOMPARE(e.ui().sellPrice->text(), QStringLiteral("250"));
-    QCOMPARE_RECORD(e.record("A")["sellPrice"], parsed("250"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["sellPrice"], parsed("250"));
 }
 
 void TestPriceItemDetails::emptiedPriceIsTheIntegerZero() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B"});
+    e.createItems({QStringLiteral("A"), QStringLiteral("B")});
     clickCell(e.ui().uniqueNameTable, 0);
     typeInto(e.ui().buyPrice, QString());
     QCOMPARE(e.ui().buyPrice->text(), QString());
     QCOMPARE(e.ui().buyPrice->placeholderText(), QStringLiteral("0"));
-    QCOMPARE_RECORD(e.record("A")["buyPrice"], parsed("0"));
-    QVERIFY(e.record("A")["buyPrice"].is_number_integer());
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["buyPrice"], parsed("0"));
+    QVERIFY(e.record(QStringLiteral("A"))["buyPrice"].is_number_integer());
     // Shown again, the record keeps its integer 0.
     clickCell(e.ui().uniqueNameTable, 1);
     clickCell(e.ui().uniqueNameTable, 0);
     QCOMPARE(e.ui().buyPrice->text(), QStringLiteral("0"));
-    QCOMPARE_RECORD(e.record("A")["buyPrice"], parsed("0"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["buyPrice"], parsed("0"));
 }
 
 void TestPriceItemDetails::checkBoxAndSpinBoxStore() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
+    e.createItems({QStringLiteral("A")});
     clickCell(e.ui().uniqueNameTable, 0);
     QTest::mouseClick(e.ui().isPremium, Qt::LeftButton);
-    QCOMPARE_RECORD(e.record("A")["isPremium"], parsed("true"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["isPremium"], parsed("true"));
     e.ui().quantityValue->setValue(150);
-    QCOMPARE_RECORD(e.record("A")["quantity"], parsed("100"));
-    QCOMPARE_RECORD(e.record("A"), parsed(R"({"uniqueName": "A", "type": "A", "quantity": 100,
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["quantity"], parsed("100"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A")),
+                    parsed(R"({"uniqueName": "A", "type": "A", "quantity": 100,
         "sellPrice": 1, "buyPrice": 1, "isPremium": true, "attachmentUniqueNames": [],
         "optionalAttachmentUniqueNames": []})"));
 }
@@ -360,76 +368,79 @@ void TestPriceItemDetails::checkBoxAndSpinBoxStore() {
 void TestPriceItemDetails::editsWithoutSelectionStoreNothing() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
-    const RecordObject before = e.record("A");
-    typeInto(e.ui().buyPrice, "9");
+    e.createItems({QStringLiteral("A")});
+    const RecordObject before = e.record(QStringLiteral("A"));
+    typeInto(e.ui().buyPrice, QStringLiteral("9"));
     e.ui().quantityValue->setValue(9);
     QTest::mouseClick(e.ui().isPremium, Qt::LeftButton);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 2));
-    QCOMPARE_RECORD(e.record("A"), before);
+    QCOMPARE_RECORD(e.record(QStringLiteral("A")), before);
     QCOMPARE(e.ui().addAttachment->rowCount(), 0);
 }
 
 void TestPriceItemDetails::theEmptyNameCanBeShownButNotEdited() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"", "B"});
-    (*e.store().find(""))["buyPrice"] = 42;
-    (*e.store().find(""))["attachmentUniqueNames"] = parsed(R"(["B"])");
-    const RecordObject before = e.record("");
+    e.createItems({QStringLiteral(""), QStringLiteral("B")});
+    (*e.store().find(QStringLiteral("")))["buyPrice"] = 42;
+    (*e.store().find(QStringLiteral("")))["attachmentUniqueNames"] = parsed(R"(["B"])");
+    const RecordObject before = e.record(QStringLiteral(""));
     clickCell(e.ui().uniqueNameTable, 0);
     QCOMPARE(e.ui().buyPrice->text(), QStringLiteral("42"));
-    QCOMPARE(e.column0(e.ui().addAttachment), QStringList{"B"});
-    typeInto(e.ui().buyPrice, "7");
+    QCOMPARE(e.column0(e.ui().addAttachment), QStringList{QStringLiteral("B")});
+    typeInto(e.ui().buyPrice, QStringLiteral("7"));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
     QVERIFY(pressRowButton(e.ui().addAttachment, 0, 1));
-    QCOMPARE_RECORD(e.record(""), before);
+    QCOMPARE_RECORD(e.record(QStringLiteral("")), before);
     QCOMPARE(e.ui().addAttachment->rowCount(), 1);
 }
 
 void TestPriceItemDetails::rowWithoutRecordClearsThePanel() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
-    e.controller().insertItemToTable("Ghost");
+    e.createItems({QStringLiteral("A")});
+    e.controller().insertItemToTable(QStringLiteral("Ghost"));
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
     e.ui().quantityValue->setValue(6);
     QTest::mouseClick(e.ui().isPremium, Qt::LeftButton);
-    const RecordObject before = e.record("A");
+    const RecordObject before = e.record(QStringLiteral("A"));
     clickCell(e.ui().uniqueNameTable, 1);
-    QCOMPARE(*e.controller().selection(), QStringLiteral("Ghost"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("Ghost"));
     const Panel panel = panelOf(e.ui());
     QCOMPARE(panel.buyPrice, QString());
     QCOMPARE(panel.sellPrice, QString());
     QCOMPARE(panel.quantity, 1);
     QVERIFY(!panel.premium);
     QCOMPARE(e.ui().addAttachment->rowCount(), 0);
-    QCOMPARE_RECORD(e.record("A"), before);
-    QCOMPARE(e.storeKeys(), QStringList{"A"});
+    QCOMPARE_RECORD(e.record(QStringLiteral("A")), before);
+    QCOMPARE(e.storeKeys(), QStringList{QStringLiteral("A")});
 }
 
 void TestPriceItemDetails::attachingAppendsEntriesAndRows() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B"});
+    e.createItems({QStringLiteral("A"), QStringLiteral("B")});
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 2)); // a record may list itself
-    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["B", "B"])"));
-    QCOMPARE_RECORD(e.record("A")["optionalAttachmentUniqueNames"], parsed(R"(["A"])"));
-    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"B", "B"}));
-    QCOMPARE(e.column0(e.ui().addOptional), QStringList{"A"});
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["attachmentUniqueNames"],
+                    parsed(R"(["B", "B"])"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["optionalAttachmentUniqueNames"],
+                    parsed(R"(["A"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment),
+             (QStringList{QStringLiteral("B"), QStringLiteral("B")}));
+    QCOMPARE(e.column0(e.ui().addOptional), QStringList{QStringLiteral("A")});
     QPushButton* button = rowButtonAt(e.ui().addAttachment, 1, 1);
     QVERIFY(button);
     QVERIFY(!button->icon().isNull());
 
     // Either row's button removes the first occurrence; the table is rebuilt.
     QVERIFY(pressRowButton(e.ui().addAttachment, 1, 1));
-    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["B"])"));
-    QCOMPARE(e.column0(e.ui().addAttachment), QStringList{"B"});
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["attachmentUniqueNames"], parsed(R"(["B"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment), QStringList{QStringLiteral("B")});
     QVERIFY(!e.ui().addAttachment->isRowHidden(0));
     QVERIFY(e.ui().addAttachment->selectedItems().isEmpty());
 }
@@ -437,86 +448,97 @@ void TestPriceItemDetails::attachingAppendsEntriesAndRows() {
 void TestPriceItemDetails::detachingRemovesTheRowsOwnName() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "X", "Y", "Z"});
-    *records::member(*e.store().find("A"), "attachmentUniqueNames") = parsed(R"(["X", "Y", "Z"])");
-    *records::member(*e.store().find("A"), "optionalAttachmentUniqueNames") =
+    e.createItems(
+        {QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")});
+    *records::member(*e.store().find(QStringLiteral("A")), "attachmentUniqueNames") =
+        parsed(R"(["X", "Y", "Z"])");
+    *records::member(*e.store().find(QStringLiteral("A")), "optionalAttachmentUniqueNames") =
         parsed(R"(["Z", "Y"])");
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().addAttachment, 0, 1));
-    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["Y", "Z"])"));
-    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"Y", "Z"}));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["attachmentUniqueNames"],
+                    parsed(R"(["Y", "Z"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment),
+             (QStringList{QStringLiteral("Y"), QStringLiteral("Z")}));
     QVERIFY(pressRowButton(e.ui().addOptional, 1, 1));
-    QCOMPARE_RECORD(e.record("A")["optionalAttachmentUniqueNames"], parsed(R"(["Z"])"));
-    QCOMPARE(e.column0(e.ui().addOptional), QStringList{"Z"});
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["optionalAttachmentUniqueNames"],
+                    parsed(R"(["Z"])"));
+    QCOMPARE(e.column0(e.ui().addOptional), QStringList{QStringLiteral("Z")});
 }
 
 void TestPriceItemDetails::deletedSelectionMakesButtonsDoNothing() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B"});
+    e.createItems({QStringLiteral("A"), QStringLiteral("B")});
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 3));
-    const RecordObject before = e.record("B");
+    const RecordObject before = e.record(QStringLiteral("B"));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
-    typeInto(e.ui().sellPrice, "3");
-    QCOMPARE_RECORD(e.record("B"), before);
+    typeInto(e.ui().sellPrice, QStringLiteral("3"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("B")), before);
     QCOMPARE(e.ui().addAttachment->rowCount(), 0);
-    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("A"));
 }
 
 void TestPriceItemDetails::sideTableClickSwitchesTheEditedRecord() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B", "C"});
+    e.createItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 2, 1));
-    (*e.store().find("B"))["sellPrice"] = 40;
+    (*e.store().find(QStringLiteral("B")))["sellPrice"] = 40;
     clickCell(e.ui().addAttachment, 0);
-    QCOMPARE(*e.controller().selection(), QStringLiteral("B"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("B"));
     QCOMPARE(e.ui().sellPrice->text(), QStringLiteral("40"));
-    typeInto(e.ui().sellPrice, "77");
-    QCOMPARE_RECORD(e.record("B")["sellPrice"], parsed("77"));
-    QCOMPARE_RECORD(e.record("A")["sellPrice"], parsed("1"));
+    typeInto(e.ui().sellPrice, QStringLiteral("77"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("B"))["sellPrice"], parsed("77"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["sellPrice"], parsed("1"));
     // The side table still shows A's list; "+Attachment" appends to B's.
-    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"B", "C"}));
+    QCOMPARE(e.column0(e.ui().addAttachment),
+             (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
-    QCOMPARE_RECORD(e.record("B")["attachmentUniqueNames"], parsed(R"(["A"])"));
-    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"B", "C", "A"}));
+    QCOMPARE_RECORD(e.record(QStringLiteral("B"))["attachmentUniqueNames"], parsed(R"(["A"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment),
+             (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
     // The "C" row's delete button: B's list lacks C, so nothing happens.
     QVERIFY(pressRowButton(e.ui().addAttachment, 1, 1));
-    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["B", "C"])"));
-    QCOMPARE(e.column0(e.ui().addAttachment), (QStringList{"B", "C", "A"}));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["attachmentUniqueNames"],
+                    parsed(R"(["B", "C"])"));
+    QCOMPARE(e.column0(e.ui().addAttachment),
+             (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
     // The "A" row's delete button removes A from B's list and shows B's list.
     QVERIFY(pressRowButton(e.ui().addAttachment, 2, 1));
-    QCOMPARE_RECORD(e.record("B")["attachmentUniqueNames"], parsed("[]"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("B"))["attachmentUniqueNames"], parsed("[]"));
     QCOMPARE(e.ui().addAttachment->rowCount(), 0);
-    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"A", "B", "C"}));
+    QCOMPARE(e.column0(e.ui().uniqueNameTable),
+             (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 }
 
 void TestPriceItemDetails::sideTableClickAppendsMissingKeys() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
-    e.store().insertOrAssign("M", parsed(R"({"uniqueName": "M", "extra": 1,
+    e.createItems({QStringLiteral("A")});
+    e.store().insertOrAssign(QStringLiteral("M"), parsed(R"({"uniqueName": "M", "extra": 1,
         "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": []})"));
-    e.store().insertOrAssign("P", parsed(R"({"uniqueName": "P", "buyPrice": 9,
+    e.store().insertOrAssign(QStringLiteral("P"), parsed(R"({"uniqueName": "P", "buyPrice": 9,
         "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": []})"));
     clickCell(e.ui().uniqueNameTable, 0);
     e.ui().quantityValue->setValue(3);
-    (*e.store().find("A"))["optionalAttachmentUniqueNames"] = parsed(R"(["M", "P"])");
+    (*e.store().find(QStringLiteral("A")))["optionalAttachmentUniqueNames"] =
+        parsed(R"(["M", "P"])");
     clickCell(e.ui().uniqueNameTable, 0);
     clickCell(e.ui().addOptional, 0);
-    QCOMPARE_RECORD(e.record("M"), parsed(R"({"uniqueName": "M", "extra": 1,
+    QCOMPARE_RECORD(e.record(QStringLiteral("M")), parsed(R"({"uniqueName": "M", "extra": 1,
         "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": [],
         "isPremium": false, "buyPrice": 0, "sellPrice": 0, "quantity": 1})"));
     const Panel panel = panelOf(e.ui());
     QCOMPARE(panel.buyPrice, QStringLiteral("0"));
     QCOMPARE(panel.quantity, 1);
     clickCell(e.ui().addOptional, 1);
-    QCOMPARE(*e.controller().selection(), QStringLiteral("P"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("P"));
     QCOMPARE(e.ui().buyPrice->text(), QStringLiteral("9"));
-    QCOMPARE_RECORD(e.record("P"), parsed(R"({"uniqueName": "P", "buyPrice": 9,
+    QCOMPARE_RECORD(e.record(QStringLiteral("P")), parsed(R"({"uniqueName": "P", "buyPrice": 9,
         "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": [],
         "isPremium": false, "sellPrice": 0, "quantity": 1})"));
 }
@@ -524,43 +546,43 @@ void TestPriceItemDetails::sideTableClickAppendsMissingKeys() {
 void TestPriceItemDetails::sideTableClickWithoutValidSelectionDoesNothing() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B"});
-    const RecordObject createdB = e.record("B");
+    e.createItems({QStringLiteral("A"), QStringLiteral("B")});
+    const RecordObject createdB = e.record(QStringLiteral("B"));
     QTableWidget* attachments = e.ui().addAttachment;
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
     attachments->insertRow(1);
-    attachments->setItem(1, 0, new QTableWidgetItem("NoRecord"));
+    attachments->setItem(1, 0, new QTableWidgetItem(QStringLiteral("NoRecord")));
 
     // A name that is no price item.
     clickCell(attachments, 1);
-    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("A"));
     // A Ctrl+click that takes the only selected cell out of the selection.
     attachments->setCurrentCell(0, 0);
     clickCell(attachments, 0, 0, Qt::ControlModifier);
     QVERIFY(attachments->selectedItems().isEmpty());
-    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("A"));
     // A stale selection.
-    e.store().remove("A");
+    e.store().remove(QStringLiteral("A"));
     clickCell(attachments, 0);
-    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
-    QCOMPARE_RECORD(e.record("B"), createdB);
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("A"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("B")), createdB);
 }
 
 void TestPriceItemDetails::vehicleRecordHasNoOptionalList() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
+    e.createItems({QStringLiteral("A")});
     const RecordObject vehicle = parsed(
         R"({"unique_name": "V", "sellPrice": 1, "buyPrice": 2, "attachmentUniqueNames": []})");
-    e.store().insertOrAssign("V", vehicle);
-    e.controller().insertItemToTable("V");
+    e.store().insertOrAssign(QStringLiteral("V"), vehicle);
+    e.controller().insertItemToTable(QStringLiteral("V"));
     clickCell(e.ui().uniqueNameTable, 1);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 2));
     QCOMPARE(e.ui().addOptional->rowCount(), 0);
-    QVERIFY(!records::member(e.record("V"), "optionalAttachmentUniqueNames"));
+    QVERIFY(!records::member(e.record(QStringLiteral("V")), "optionalAttachmentUniqueNames"));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
-    QCOMPARE_RECORD(e.record("V")["attachmentUniqueNames"], parsed(R"(["A"])"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("V"))["attachmentUniqueNames"], parsed(R"(["A"])"));
 }
 
 QTEST_MAIN(TestPriceItemDetails)

@@ -2,7 +2,7 @@
 // is at that moment, whatever changed it since the dump before: the detail
 // panel, attachments, deletions, the price item import and the vehicle list
 // import. Each dump is compared with a fresh formatting of the whole store.
-#include "literalNotation.h"
+#include "formats/literalNotation.h"
 #include "priceItemFixture.h"
 
 namespace {
@@ -60,51 +60,52 @@ void TestPriceItemDumps::dumpShowsTheStoreAsItIs() {
     QFETCH(QString, changed);
     DumpEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B", "C"});
+    e.createItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     QTableWidget* list = e.ui().uniqueNameTable;
     if (change == Detached || change == Deleted) {
-        clickCell(list, e.rowOf("A"));
-        QVERIFY(pressRowButton(list, e.rowOf("B"), 1));
+        clickCell(list, e.rowOf(QStringLiteral("A")));
+        QVERIFY(pressRowButton(list, e.rowOf(QStringLiteral("B")), 1));
         QCOMPARE(e.ui().addAttachment->rowCount(), 1);
     }
     // The dump before the change.
-    const QByteArray first = e.add("Before");
+    const QByteArray first = e.add(QStringLiteral("Before"));
     QCOMPARE(first, e.freshDump());
     const QByteArray before = literal::format(e.record(changed)).toUtf8();
 
     switch (change) {
     case TypedPrice:
-        clickCell(list, e.rowOf("A"));
-        QTest::keyClicks(e.ui().buyPrice, "5");
+        clickCell(list, e.rowOf(QStringLiteral("A")));
+        QTest::keyClicks(e.ui().buyPrice, QStringLiteral("5"));
         break;
     case QuantityAndPremium:
-        clickCell(list, e.rowOf("A"));
+        clickCell(list, e.rowOf(QStringLiteral("A")));
         e.ui().quantityValue->setValue(7);
         QTest::mouseClick(e.ui().isPremium, Qt::LeftButton);
         break;
     case Attached:
-        clickCell(list, e.rowOf("A"));
-        QVERIFY(pressRowButton(list, e.rowOf("C"), 1));
-        QVERIFY(pressRowButton(list, e.rowOf("B"), 2));
+        clickCell(list, e.rowOf(QStringLiteral("A")));
+        QVERIFY(pressRowButton(list, e.rowOf(QStringLiteral("C")), 1));
+        QVERIFY(pressRowButton(list, e.rowOf(QStringLiteral("B")), 2));
         break;
     case Detached:
-        clickCell(list, e.rowOf("A"));
+        clickCell(list, e.rowOf(QStringLiteral("A")));
         QVERIFY(pressRowButton(e.ui().addAttachment, 0, 1));
         break;
     case Deleted:
-        QVERIFY(pressRowButton(list, e.rowOf("B"), 3));
-        QVERIFY(!e.store().contains("B"));
+        QVERIFY(pressRowButton(list, e.rowOf(QStringLiteral("B")), 3));
+        QVERIFY(!e.store().contains(QStringLiteral("B")));
         break;
     case PriceItemImport: {
-        const QString folder = e.wd.filePath("import");
-        writeFixture(folder + "/z.json", R"({"uniqueName": "Z", "n": null, "f": 1e300,
+        const QString folder = e.wd.filePath(QStringLiteral("import"));
+        writeFixture(folder + QStringLiteral("/z.json"),
+                     R"({"uniqueName": "Z", "n": null, "f": 1e300,
             "attachmentUniqueNames": ["A"], "optionalAttachmentUniqueNames": []})");
         e.answerer.press(QMessageBox::Yes).choose(folder);
         e.ui().actionImportPriceItemJsonFiles->trigger();
         break;
     }
     case VehicleImport: {
-        const QString file = e.wd.filePath("vehicles.json");
+        const QString file = e.wd.filePath(QStringLiteral("vehicles.json"));
         writeFixture(file, R"({"vehicles": [{"itemname": "Van", "buyCost": 10.5,
             "sellPrice": 5, "attachments": ["Roof", "Roof"]}]})");
         e.answerer.choose(file).press(QMessageBox::Ok);
@@ -116,7 +117,7 @@ void TestPriceItemDumps::dumpShowsTheStoreAsItIs() {
     QVERIFY(e.store().contains(changed));
     QVERIFY(literal::format(e.record(changed)).toUtf8() != before);
 
-    const QByteArray dump = e.add("After");
+    const QByteArray dump = e.add(QStringLiteral("After"));
     QCOMPARE(dump, e.freshDump());
     QVERIFY(dump.contains(literal::format(e.record(changed)).toUtf8()));
 }

@@ -1,9 +1,10 @@
 // The price item files: export with the overwrite question, import of a
 // folder with its notices, and the round trip of records of every shape.
-#include "jsonFormat.h"
-#include "mossfenError.h"
+#include "app/recordFiles.h"
+#include "dialogChecks.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
 #include "priceItemFixture.h"
-#include "recordFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,26 +39,6 @@ void checkConfirmation(const SeenDialog& box, const QString& text,
     QCOMPARE(box.defaultButton, QMessageBox::No);
     QVERIFY(!box.hasParent);
     QVERIFY(box.applicationModal);
-}
-
-void checkChooser(const SeenDialog& chooser, const QString& caption) {
-    QCOMPARE(chooser.className, QStringLiteral("QFileDialog"));
-    QCOMPARE(chooser.title, caption);
-    QVERIFY(!chooser.hasParent);
-}
-
-void checkNotice(const SeenDialog& notice, const QString& text) {
-    QCOMPARE(notice.title, QStringLiteral("Attention"));
-    QCOMPARE(notice.text, text);
-    QCOMPARE(notice.icon, QMessageBox::Warning);
-    QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-}
-
-void checkErrorBox(const SeenDialog& box, const QString& kind) {
-    QCOMPARE(box.title, QStringLiteral("An error occurred"));
-    QCOMPARE(box.text, QStringLiteral("An unexpected error occurred. See details below:"));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QVERIFY2(box.detailedText.contains(kind + QStringLiteral(": ")), qPrintable(box.detailedText));
 }
 
 QString syntaxDescription(const QByteArray& bytes) {
@@ -121,7 +102,7 @@ private slots:
 void TestPriceItemFiles::exportWritesEachRecordByteExact() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", QString::fromUtf8("Zündkerze")});
+    e.createItems({QStringLiteral("A"), QString::fromUtf8("Zündkerze")});
     clickCell(e.ui().uniqueNameTable, 0);
     e.ui().buyPrice->setText(QStringLiteral("-25"));
     e.ui().quantityValue->setValue(3);
@@ -138,11 +119,12 @@ void TestPriceItemFiles::exportWritesEachRecordByteExact() {
     checkChooser(answerer.seen()[0], exportCaption);
     checkNotice(answerer.seen()[1], QStringLiteral("Export completed"));
 
-    QCOMPARE(filesIn(folder.path()), (QStringList{"A.json", QString::fromUtf8("Zündkerze.json")}));
+    QCOMPARE(filesIn(folder.path()),
+             (QStringList{QStringLiteral("A.json"), QString::fromUtf8("Zündkerze.json")}));
     // Non-ASCII characters are written as they are.
     QByteArray expectedA = editedA;
     expectedA.replace("Z\\u00fcndkerze", "Z\xc3\xbcndkerze");
-    QCOMPARE(readFixture(folder.filePath("A.json")), expectedA);
+    QCOMPARE(readFixture(folder.filePath(QStringLiteral("A.json"))), expectedA);
     QCOMPARE(readFixture(folder.filePath(QString::fromUtf8("Zündkerze.json"))),
              QByteArray("{\n"
                         "    \"uniqueName\": \"Z\xc3\xbcndkerze\",\n"
@@ -163,20 +145,32 @@ void TestPriceItemFiles::exportOverwriteQuestion_data() {
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<QStringList>("written");
 
-    const QStringList all{"R1", "R2", "R3", "R4", "R5"};
+    const QStringList all{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3"),
+                          QStringLiteral("R4"), QStringLiteral("R5")};
     QTest::newRow("every question No")
-        << all << QStringList{"no", "no", "no", "no", "no"} << all << QStringList();
+        << all
+        << QStringList{QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no"),
+                       QStringLiteral("no"), QStringLiteral("no")}
+        << all << QStringList();
     QTest::newRow("Escape counts as No")
-        << all << QStringList{"escape", "yes", "escape", "escape", "yes"} << all
-        << QStringList{"R2", "R5"};
+        << all
+        << QStringList{QStringLiteral("escape"), QStringLiteral("yes"), QStringLiteral("escape"),
+                       QStringLiteral("escape"), QStringLiteral("yes")}
+        << all << QStringList{QStringLiteral("R2"), QStringLiteral("R5")};
     QTest::newRow("Yes, then Yes to All")
-        << all << QStringList{"yes", "all"} << QStringList{"R1", "R2"} << all;
+        << all << QStringList{QStringLiteral("yes"), QStringLiteral("all")}
+        << QStringList{QStringLiteral("R1"), QStringLiteral("R2")} << all;
     QTest::newRow("No, then Yes to All")
-        << all << QStringList{"no", "all"} << QStringList{"R1", "R2"}
-        << QStringList{"R2", "R3", "R4", "R5"};
+        << all << QStringList{QStringLiteral("no"), QStringLiteral("all")}
+        << QStringList{QStringLiteral("R1"), QStringLiteral("R2")}
+        << QStringList{QStringLiteral("R2"), QStringLiteral("R3"), QStringLiteral("R4"),
+                       QStringLiteral("R5")};
     QTest::newRow("only existing files are asked about")
-        << QStringList{"R2", "R4"} << QStringList{"no", "yes"} << QStringList{"R2", "R4"}
-        << QStringList{"R1", "R3", "R4", "R5"};
+        << QStringList{QStringLiteral("R2"), QStringLiteral("R4")}
+        << QStringList{QStringLiteral("no"), QStringLiteral("yes")}
+        << QStringList{QStringLiteral("R2"), QStringLiteral("R4")}
+        << QStringList{QStringLiteral("R1"), QStringLiteral("R3"), QStringLiteral("R4"),
+                       QStringLiteral("R5")};
 }
 
 void TestPriceItemFiles::exportOverwriteQuestion() {
@@ -187,21 +181,22 @@ void TestPriceItemFiles::exportOverwriteQuestion() {
 
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"R1", "R2", "R3", "R4", "R5"});
+    e.createItems({QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3"),
+                   QStringLiteral("R4"), QStringLiteral("R5")});
     QTemporaryDir folder;
     const QByteArray old = "old";
     for (const QString& name : existing)
-        writeFixture(folder.filePath(name + ".json"), old);
+        writeFixture(folder.filePath(name + QStringLiteral(".json")), old);
 
     DialogAnswerer answerer;
     answerer.choose(folder.path());
     for (const QString& answer : answers) {
-        if (answer == "escape")
+        if (answer == QStringLiteral("escape"))
             answerer.pressEscape();
         else
-            answerer.press(answer == "yes"  ? QMessageBox::Yes
-                           : answer == "no" ? QMessageBox::No
-                                            : QMessageBox::YesToAll);
+            answerer.press(answer == QStringLiteral("yes")  ? QMessageBox::Yes
+                           : answer == QStringLiteral("no") ? QMessageBox::No
+                                                            : QMessageBox::YesToAll);
     }
     answerer.press(QMessageBox::Ok);
     trigger(e.ui().actionExportPriceItems);
@@ -212,8 +207,10 @@ void TestPriceItemFiles::exportOverwriteQuestion() {
         checkConfirmation(seen[i + 1], overwriteQuestion(asked[i]),
                           QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
     checkNotice(seen.last(), QStringLiteral("Export completed"));
-    for (const QString& name : QStringList{"R1", "R2", "R3", "R4", "R5"}) {
-        const QByteArray bytes = readFixture(folder.filePath(name + ".json"));
+    for (const QString& name :
+         QStringList{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3"),
+                     QStringLiteral("R4"), QStringLiteral("R5")}) {
+        const QByteArray bytes = readFixture(folder.filePath(name + QStringLiteral(".json")));
         if (written.contains(name))
             QCOMPARE(bytes, json::write(e.record(name)));
         else
@@ -227,15 +224,15 @@ void TestPriceItemFiles::exportAsksAboutAFileMadeDuringAQuestion() {
     // appeared while the user was asked gets its own question.
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"R1", "R2", "R3"});
+    e.createItems({QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")});
     QTemporaryDir folder;
     const QByteArray old = "old";
-    writeFixture(folder.filePath("R1.json"), old);
+    writeFixture(folder.filePath(QStringLiteral("R1.json")), old);
 
     DialogAnswerer answerer;
     answerer.choose(folder.path());
     answerer.answer([&](QWidget* box) {
-        writeFixture(folder.filePath("R3.json"), old);
+        writeFixture(folder.filePath(QStringLiteral("R3.json")), old);
         QTest::keyClick(box, Qt::Key_Escape);
     });
     answerer.press(QMessageBox::No);
@@ -244,14 +241,15 @@ void TestPriceItemFiles::exportAsksAboutAFileMadeDuringAQuestion() {
 
     const QList<SeenDialog> seen = answerer.seen();
     QCOMPARE(seen.size(), 4);
-    checkConfirmation(seen[1], overwriteQuestion("R1"),
+    checkConfirmation(seen[1], overwriteQuestion(QStringLiteral("R1")),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
-    checkConfirmation(seen[2], overwriteQuestion("R3"),
+    checkConfirmation(seen[2], overwriteQuestion(QStringLiteral("R3")),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
     checkNotice(seen.last(), QStringLiteral("Export completed"));
-    QCOMPARE(readFixture(folder.filePath("R1.json")), old);
-    QCOMPARE(readFixture(folder.filePath("R2.json")), json::write(e.record("R2")));
-    QCOMPARE(readFixture(folder.filePath("R3.json")), old);
+    QCOMPARE(readFixture(folder.filePath(QStringLiteral("R1.json"))), old);
+    QCOMPARE(readFixture(folder.filePath(QStringLiteral("R2.json"))),
+             json::write(e.record(QStringLiteral("R2"))));
+    QCOMPARE(readFixture(folder.filePath(QStringLiteral("R3.json"))), old);
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 
@@ -262,7 +260,7 @@ void TestPriceItemFiles::exportOfAnEmptyStore() {
     DialogAnswerer answerer;
     answerer.choose(folder.path()).press(QMessageBox::Ok);
     trigger(e.ui().actionExportPriceItems);
-    QCOMPARE(answerer.messages(), QStringList{"Attention|Export completed"});
+    QCOMPARE(answerer.messages(), QStringList{QStringLiteral("Attention|Export completed")});
     QVERIFY(filesIn(folder.path()).isEmpty());
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
@@ -270,13 +268,13 @@ void TestPriceItemFiles::exportOfAnEmptyStore() {
 void TestPriceItemFiles::cancelledExportWritesNothing() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
+    e.createItems({QStringLiteral("A")});
     DialogAnswerer answerer;
     answerer.cancelChooser();
     trigger(e.ui().actionExportPriceItems);
     QCOMPARE(answerer.seen().size(), 1);
     checkChooser(answerer.seen()[0], exportCaption);
-    QVERIFY(!QFile::exists(e.wd.filePath("A.json")));
+    QVERIFY(!QFile::exists(e.wd.filePath(QStringLiteral("A.json"))));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 
@@ -293,52 +291,53 @@ void TestPriceItemFiles::exportRefusesNamesOutsideTheFolder() {
     QFETCH(QString, key);
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"First"});
+    e.createItems({QStringLiteral("First")});
     e.store().insertOrAssign(key, parsed(R"({"attachmentUniqueNames": []})"));
-    e.createItems({"Later"});
+    e.createItems({QStringLiteral("Later")});
     QTemporaryDir outer;
-    const QString folder = outer.filePath("export");
-    QVERIFY(QDir().mkpath(folder + "/sub"));
+    const QString folder = outer.filePath(QStringLiteral("export"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
 
     DialogAnswerer answerer;
     answerer.choose(folder).press(QMessageBox::Ok);
     trigger(e.ui().actionExportPriceItems);
     QCOMPARE(answerer.seen().size(), 2);
-    checkErrorBox(answerer.seen()[1], "UnsafePathError");
-    QCOMPARE(filesIn(folder), (QStringList{"First.json", "sub"}));
-    QVERIFY(filesIn(folder + "/sub").isEmpty());
-    QCOMPARE(filesIn(outer.path()), QStringList{"export"});
-    QVERIFY(!QFile::exists("/tmp/mossfen-escaped.json"));
+    checkErrorBox(answerer.seen()[1], QStringLiteral("UnsafePathError: "));
+    QCOMPARE(filesIn(folder), (QStringList{QStringLiteral("First.json"), QStringLiteral("sub")}));
+    QVERIFY(filesIn(folder + QStringLiteral("/sub")).isEmpty());
+    QCOMPARE(filesIn(outer.path()), QStringList{QStringLiteral("export")});
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/mossfen-escaped.json")));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 
 void TestPriceItemFiles::exportStopsAtAFolderInTheWay() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"First", "Blocked", "Later"});
+    e.createItems({QStringLiteral("First"), QStringLiteral("Blocked"), QStringLiteral("Later")});
     QTemporaryDir folder;
-    QVERIFY(QDir().mkpath(folder.filePath("Blocked.json")));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("Blocked.json"))));
     DialogAnswerer answerer;
     answerer.choose(folder.path()).press(QMessageBox::Yes).press(QMessageBox::Ok);
     trigger(e.ui().actionExportPriceItems);
     QCOMPARE(answerer.seen().size(), 3);
-    checkConfirmation(answerer.seen()[1], overwriteQuestion("Blocked"),
+    checkConfirmation(answerer.seen()[1], overwriteQuestion(QStringLiteral("Blocked")),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
-    checkErrorBox(answerer.seen()[2], "FileError");
-    QCOMPARE(filesIn(folder.path()), (QStringList{"Blocked.json", "First.json"}));
+    checkErrorBox(answerer.seen()[2], QStringLiteral("FileError: "));
+    QCOMPARE(filesIn(folder.path()),
+             (QStringList{QStringLiteral("Blocked.json"), QStringLiteral("First.json")}));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 
 void TestPriceItemFiles::exportStopsAtAShortWrite() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"First", "Big", "Later"});
-    RecordObject& big = *e.store().find("Big");
+    e.createItems({QStringLiteral("First"), QStringLiteral("Big"), QStringLiteral("Later")});
+    RecordObject& big = *e.store().find(QStringLiteral("Big"));
     for (int i = 0; i < 2000; ++i)
         big[priceItemRecord::key::attachments].push_back("attachment " + std::to_string(i));
-    const QByteArray first = json::write(e.record("First"));
+    const QByteArray first = json::write(e.record(QStringLiteral("First")));
     QTemporaryDir folder;
-    writeFixture(folder.filePath("Big.json"), "old");
+    writeFixture(folder.filePath(QStringLiteral("Big.json")), "old");
     DialogAnswerer answerer;
     answerer.choose(folder.path()).press(QMessageBox::Yes).press(QMessageBox::Ok);
     {
@@ -346,18 +345,19 @@ void TestPriceItemFiles::exportStopsAtAShortWrite() {
         trigger(e.ui().actionExportPriceItems);
     }
     QCOMPARE(answerer.seen().size(), 3);
-    checkConfirmation(answerer.seen()[1], overwriteQuestion("Big"),
+    checkConfirmation(answerer.seen()[1], overwriteQuestion(QStringLiteral("Big")),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
-    checkErrorBox(answerer.seen()[2], "FileError");
+    checkErrorBox(answerer.seen()[2], QStringLiteral("FileError: "));
     // The system's reason, not "Unknown error".
-    QVERIFY2(answerer.seen()[2].detailedText.endsWith("Big.json': " +
+    QVERIFY2(answerer.seen()[2].detailedText.endsWith(QStringLiteral("Big.json': ") +
                                                       QString::fromLocal8Bit(std::strerror(EFBIG))),
              qPrintable(answerer.seen()[2].detailedText));
     // The file before stays written, the earlier file of the failing name is
     // kept whole, the later one is not written, no temporary file is left.
-    QCOMPARE(filesIn(folder.path()), (QStringList{"Big.json", "First.json"}));
-    QCOMPARE(readFixture(folder.filePath("First.json")), first);
-    QCOMPARE(readFixture(folder.filePath("Big.json")), QByteArray("old"));
+    QCOMPARE(filesIn(folder.path()),
+             (QStringList{QStringLiteral("Big.json"), QStringLiteral("First.json")}));
+    QCOMPARE(readFixture(folder.filePath(QStringLiteral("First.json"))), first);
+    QCOMPARE(readFixture(folder.filePath(QStringLiteral("Big.json"))), QByteArray("old"));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 
@@ -371,26 +371,28 @@ void TestPriceItemFiles::exportReplacesSymbolicLinks() {
     QFETCH(bool, dangling);
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"item", "other"});
+    e.createItems({QStringLiteral("item"), QStringLiteral("other")});
     QTemporaryDir folder;
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("precious.txt");
+    const QString outside = elsewhere.filePath(QStringLiteral("precious.txt"));
     if (!dangling)
         writeFixture(outside, "precious");
-    QVERIFY(QFile::link(outside, folder.filePath("item.json")));
+    QVERIFY(QFile::link(outside, folder.filePath(QStringLiteral("item.json"))));
     DialogAnswerer answerer;
     answerer.choose(folder.path()).press(QMessageBox::Yes).press(QMessageBox::Ok);
     trigger(e.ui().actionExportPriceItems);
     QCOMPARE(answerer.seen().size(), 3);
-    checkConfirmation(answerer.seen()[1], overwriteQuestion("item"),
+    checkConfirmation(answerer.seen()[1], overwriteQuestion(QStringLiteral("item")),
                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
-    checkNotice(answerer.seen()[2], "Export completed");
-    const QFileInfo written(folder.filePath("item.json"));
+    checkNotice(answerer.seen()[2], QStringLiteral("Export completed"));
+    const QFileInfo written(folder.filePath(QStringLiteral("item.json")));
     QVERIFY(!written.isSymLink());
     QVERIFY(written.isFile());
-    QCOMPARE(readFixture(written.filePath()), json::write(e.record("item")));
-    QCOMPARE(filesIn(folder.path()), (QStringList{"item.json", "other.json"}));
-    QCOMPARE(filesIn(elsewhere.path()), dangling ? QStringList() : QStringList{"precious.txt"});
+    QCOMPARE(readFixture(written.filePath()), json::write(e.record(QStringLiteral("item"))));
+    QCOMPARE(filesIn(folder.path()),
+             (QStringList{QStringLiteral("item.json"), QStringLiteral("other.json")}));
+    QCOMPARE(filesIn(elsewhere.path()),
+             dangling ? QStringList() : QStringList{QStringLiteral("precious.txt")});
     if (!dangling)
         QCOMPARE(readFixture(outside), QByteArray("precious"));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
@@ -399,16 +401,16 @@ void TestPriceItemFiles::exportReplacesSymbolicLinks() {
 void TestPriceItemFiles::exportThenImportGivesTheSameRecords() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", QString::fromUtf8("Zündkerze")});
-    e.store().insertOrAssign("Odd", parsed(R"({"note": "kept", "uniqueName": "Odd",
+    e.createItems({QStringLiteral("A"), QString::fromUtf8("Zündkerze")});
+    e.store().insertOrAssign(QStringLiteral("Odd"), parsed(R"({"note": "kept", "uniqueName": "Odd",
         "quantity": 1.0, "sellPrice": 2.5, "buyPrice": "12", "big": 18446744073709551615,
         "small": -9223372036854775808, "tiny": 1.5e-05, "huge": 1e+16, "nothing": null,
         "nested": {"list": [1, 1.0, "1", true, [], {}]}, "isPremium": "maybe",
         "attachmentUniqueNames": ["A", 5, "A"], "optionalAttachmentUniqueNames": [],
         "escapes": "quote \" backslash \\ tab \t"})"));
-    e.controller().insertItemToTable("Odd");
-    (*e.store().find("Odd"))["inf"] = std::numeric_limits<double>::infinity();
-    (*e.store().find("Odd"))["nan"] = std::numeric_limits<double>::quiet_NaN();
+    e.controller().insertItemToTable(QStringLiteral("Odd"));
+    (*e.store().find(QStringLiteral("Odd")))["inf"] = std::numeric_limits<double>::infinity();
+    (*e.store().find(QStringLiteral("Odd")))["nan"] = std::numeric_limits<double>::quiet_NaN();
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 2, 1));
     // What the export is given, for comparison after the import.
@@ -436,7 +438,7 @@ void TestPriceItemFiles::exportThenImportGivesTheSameRecords() {
     QCOMPARE(int(before.size()), e.store().size());
     for (const auto& [key, record] : before)
         QCOMPARE_RECORD(e.record(key), record);
-    QVERIFY(e.record("A")["quantity"].is_number_float());
+    QVERIFY(e.record(QStringLiteral("A"))["quantity"].is_number_float());
 
     // A second export writes the same bytes.
     QTemporaryDir second;
@@ -473,27 +475,27 @@ void TestPriceItemFiles::importQuestion() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
     if (withRows) {
-        e.createItems({"A", "B"});
+        e.createItems({QStringLiteral("A"), QStringLiteral("B")});
         clickCell(e.ui().uniqueNameTable, 0);
         QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
         QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 2));
     }
     if (rowsHidden)
-        QTest::keyClicks(e.ui().searchUniqueName, "nothing matches");
+        QTest::keyClicks(e.ui().searchUniqueName, QStringLiteral("nothing matches"));
     QTemporaryDir folder;
-    writeFixture(folder.filePath("New.json"),
+    writeFixture(folder.filePath(QStringLiteral("New.json")),
                  R"({"uniqueName": "New", "attachmentUniqueNames": [],
                      "optionalAttachmentUniqueNames": []})");
     const QStringList keysBefore = e.storeKeys();
 
     DialogAnswerer answerer;
-    if (answer == "yes")
+    if (answer == QStringLiteral("yes"))
         answerer.press(QMessageBox::Yes);
-    else if (answer == "no")
+    else if (answer == QStringLiteral("no"))
         answerer.press(QMessageBox::No);
-    else if (answer == "escape")
+    else if (answer == QStringLiteral("escape"))
         answerer.pressEscape();
-    if (answer.isEmpty() || answer == "yes") {
+    if (answer.isEmpty() || answer == QStringLiteral("yes")) {
         if (chooseFolder)
             answerer.choose(folder.path());
         else
@@ -506,15 +508,15 @@ void TestPriceItemFiles::importQuestion() {
         QVERIFY(!seen.isEmpty());
         checkConfirmation(seen.takeFirst(), replaceQuestion, QMessageBox::Yes | QMessageBox::No);
     }
-    if (answer.isEmpty() || answer == "yes") {
+    if (answer.isEmpty() || answer == QStringLiteral("yes")) {
         QCOMPARE(seen.size(), 1);
         checkChooser(seen[0], importCaption);
     } else {
         QVERIFY(seen.isEmpty());
     }
     if (imported) {
-        QCOMPARE(e.storeKeys(), QStringList{"New"});
-        QCOMPARE(e.column0(e.ui().uniqueNameTable), QStringList{"New"});
+        QCOMPARE(e.storeKeys(), QStringList{QStringLiteral("New")});
+        QCOMPARE(e.column0(e.ui().uniqueNameTable), QStringList{QStringLiteral("New")});
         QCOMPARE(e.ui().addAttachment->rowCount(), 0);
         QCOMPARE(e.ui().addOptional->rowCount(), 0);
     } else {
@@ -526,7 +528,7 @@ void TestPriceItemFiles::importQuestion() {
     if (rowsHidden) // the search text stays and is not applied to the new rows
         QVERIFY(!e.ui().uniqueNameTable->isRowHidden(0));
     if (withRows)
-        QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+        QCOMPARE(*e.controller().selectedItem(), QStringLiteral("A"));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 
@@ -536,22 +538,22 @@ void TestPriceItemFiles::importOfAMixedFolder() {
     QTemporaryDir folder;
     const QByteArray lists = R"("attachmentUniqueNames": [], "optionalAttachmentUniqueNames": [])";
     const QMap<QString, QByteArray> files{
-        {"good.json", R"({"uniqueName": "Good", "extra": [1], )" + lists + "}"},
-        {"renamed.json", R"({"uniqueName": "Other name", )" + lists + "}"},
-        {"dup1.json", R"({"uniqueName": "Dup", "v": 1, )" + lists + "}"},
-        {"dup2.json", R"({"uniqueName": "Dup", "v": 2, )" + lists + "}"},
-        {"empty.json", ""},
-        {"bom.json", "\xef\xbb\xbf{}"},
-        {"broken.json", "{\"uniqueName\": \"X\"\n  \"more\": 1}"},
-        {"trailing.json", "{} []"},
-        {"array.json", "[1, 2]"},
-        {"config.json", R"({"uniqueName": "Cfg", "category": "", "items": [],
+        {QStringLiteral("good.json"), R"({"uniqueName": "Good", "extra": [1], )" + lists + "}"},
+        {QStringLiteral("renamed.json"), R"({"uniqueName": "Other name", )" + lists + "}"},
+        {QStringLiteral("dup1.json"), R"({"uniqueName": "Dup", "v": 1, )" + lists + "}"},
+        {QStringLiteral("dup2.json"), R"({"uniqueName": "Dup", "v": 2, )" + lists + "}"},
+        {QStringLiteral("empty.json"), ""},
+        {QStringLiteral("bom.json"), "\xef\xbb\xbf{}"},
+        {QStringLiteral("broken.json"), "{\"uniqueName\": \"X\"\n  \"more\": 1}"},
+        {QStringLiteral("trailing.json"), "{} []"},
+        {QStringLiteral("array.json"), "[1, 2]"},
+        {QStringLiteral("config.json"), R"({"uniqueName": "Cfg", "category": "", "items": [],
                             "uniqueCarNames": []})"},
-        {"vehicle.json", R"({"unique_name": "V", "sellPrice": 1, "buyPrice": 2,
+        {QStringLiteral("vehicle.json"), R"({"unique_name": "V", "sellPrice": 1, "buyPrice": 2,
                              "attachmentUniqueNames": []})"},
-        {"numberName.json", R"({"uniqueName": 5, )" + lists + "}"},
-        {"upper.JSON", R"({"uniqueName": "Upper", )" + lists + "}"},
-        {"notes.txt", "not read"}};
+        {QStringLiteral("numberName.json"), R"({"uniqueName": 5, )" + lists + "}"},
+        {QStringLiteral("upper.JSON"), R"({"uniqueName": "Upper", )" + lists + "}"},
+        {QStringLiteral("notes.txt"), "not read"}};
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         writeFixture(folder.filePath(it.key()), it.value());
 
@@ -580,7 +582,7 @@ void TestPriceItemFiles::importOfAMixedFolder() {
         if (!keys.contains(records::textOf(*name)))
             keys << records::textOf(*name);
         rows << records::textOf(*name);
-        if (records::textOf(*name) == "Dup")
+        if (records::textOf(*name) == QStringLiteral("Dup"))
             lastDupFile = file;
     }
     QCOMPARE(syntaxDescription(""), QStringLiteral("Expecting value: line 1 column 1 (char 0)"));
@@ -595,29 +597,31 @@ void TestPriceItemFiles::importOfAMixedFolder() {
     QStringList expectedMessages;
     for (const QString& text : immediate)
         expectedMessages << QStringLiteral("Attention|") + text;
-    expectedMessages << QStringLiteral("Attention|") + failedHeading + failed.join('\n');
+    expectedMessages << QStringLiteral("Attention|") + failedHeading +
+                            failed.join(QLatin1Char('\n'));
     QCOMPARE(answerer.messages(), expectedMessages);
     QCOMPARE(e.storeKeys(), keys);
     QCOMPARE(e.column0(e.ui().uniqueNameTable), rows);
-    QCOMPARE(rows.count("Dup"), 2);
-    QCOMPARE_RECORD(e.record("Dup"), json::read(files.value(lastDupFile)));
-    QCOMPARE_RECORD(e.record("Other name"), json::read(files.value("renamed.json")));
+    QCOMPARE(rows.count(QStringLiteral("Dup")), 2);
+    QCOMPARE_RECORD(e.record(QStringLiteral("Dup")), json::read(files.value(lastDupFile)));
+    QCOMPARE_RECORD(e.record(QStringLiteral("Other name")),
+                    json::read(files.value(QStringLiteral("renamed.json"))));
 
     // The next export writes the renamed record under its unique name.
     QTemporaryDir out;
     answerer.choose(out.path()).press(QMessageBox::Ok);
     trigger(e.ui().actionExportPriceItems);
-    QVERIFY(QFile::exists(out.filePath("Other name.json")));
-    QVERIFY(!QFile::exists(out.filePath("renamed.json")));
+    QVERIFY(QFile::exists(out.filePath(QStringLiteral("Other name.json"))));
+    QVERIFY(!QFile::exists(out.filePath(QStringLiteral("renamed.json"))));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 
 void TestPriceItemFiles::importOfAFolderWithoutJsonFiles() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
+    e.createItems({QStringLiteral("A")});
     QTemporaryDir folder;
-    writeFixture(folder.filePath("A.JSON"), R"({"uniqueName": "A"})");
+    writeFixture(folder.filePath(QStringLiteral("A.JSON")), R"({"uniqueName": "A"})");
     DialogAnswerer answerer;
     answerer.press(QMessageBox::Yes).choose(folder.path());
     trigger(e.ui().actionImportPriceItemJsonFiles);
@@ -644,21 +648,21 @@ void TestPriceItemFiles::importStopsAtAnUnreadableFile() {
     for (int i = 0; i < 6; ++i)
         writeFixture(folder.filePath(QStringLiteral("r%1.json").arg(i)),
                      QStringLiteral(R"({"uniqueName": "R%1", )").arg(i).toUtf8() + lists + "}");
-    writeFixture(folder.filePath("array.json"), "[]");
+    writeFixture(folder.filePath(QStringLiteral("array.json")), "[]");
     if (folderInTheWay)
-        QVERIFY(QDir().mkpath(folder.filePath("bad.json")));
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("bad.json"))));
     else
-        writeFixture(folder.filePath("bad.json"), R"({"uniqueName": "caf)"
-                                                  "\xe9"
-                                                  R"("})");
+        writeFixture(folder.filePath(QStringLiteral("bad.json")), R"({"uniqueName": "caf)"
+                                                                  "\xe9"
+                                                                  R"("})");
 
     // Files listed before the unreadable one are read; a failed one among
     // them does not bring the final notice, which is never reached.
     QStringList readBefore;
     for (const QString& file : recordFiles::jsonEntries(folder.path())) {
-        if (file == "bad.json")
+        if (file == QStringLiteral("bad.json"))
             break;
-        if (file != "array.json")
+        if (file != QStringLiteral("array.json"))
             readBefore << QStringLiteral("R") + file.mid(1, 1);
     }
 
@@ -666,7 +670,7 @@ void TestPriceItemFiles::importStopsAtAnUnreadableFile() {
     answerer.choose(folder.path()).press(QMessageBox::Ok);
     trigger(e.ui().actionImportPriceItemJsonFiles);
     QCOMPARE(answerer.seen().size(), 2);
-    checkErrorBox(answerer.seen()[1], kind);
+    checkErrorBox(answerer.seen()[1], kind + QStringLiteral(": "));
     QCOMPARE(e.storeKeys(), readBefore);
     QCOMPARE(e.column0(e.ui().uniqueNameTable), readBefore);
     QCOMPARE(answerer.unexpectedDialogs(), 0);

@@ -69,9 +69,11 @@ void TestPriceItemList::constructionSetsUpTheTables() {
         QStringList labels;
     };
     const Expected tables[] = {
-        {e.ui().uniqueNameTable, {"Unique Name", "+Attachment", "+Optional", ""}},
-        {e.ui().addAttachment, {"Attachment", ""}},
-        {e.ui().addOptional, {"Optional", ""}}};
+        {e.ui().uniqueNameTable,
+         {QStringLiteral("Unique Name"), QStringLiteral("+Attachment"), QStringLiteral("+Optional"),
+          QStringLiteral("")}},
+        {e.ui().addAttachment, {QStringLiteral("Attachment"), QStringLiteral("")}},
+        {e.ui().addOptional, {QStringLiteral("Optional"), QStringLiteral("")}}};
     for (const Expected& expected : tables) {
         QTableWidget* table = expected.table;
         QCOMPARE(table->columnCount(), expected.labels.size());
@@ -87,20 +89,20 @@ void TestPriceItemList::constructionSetsUpTheTables() {
     QCOMPARE(e.ui().sellPrice->validator(), validator);
     QCOMPARE(validator->bottom(), std::numeric_limits<int>::min());
     QCOMPARE(validator->top(), std::numeric_limits<int>::max());
-    QVERIFY(!e.controller().selection().has_value());
+    QVERIFY(!e.controller().selectedItem().has_value());
 }
 
 void TestPriceItemList::doubleClickCreatesARecordWithItsRow() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.setTypes({"A"});
+    e.setTypes({QStringLiteral("A")});
     StdoutCapture out;
     doubleClickCell(e.ui().xmlTable, 0);
-    QCOMPARE(out.lines(), QStringList{dumpOf({"A"})});
-    QCOMPARE(e.storeKeys(), QStringList{"A"});
-    QCOMPARE_RECORD(e.record("A"), parsed(createdA));
-    QVERIFY(e.record("A")["quantity"].is_number_float());
-    QCOMPARE(e.column0(e.ui().uniqueNameTable), QStringList{"A"});
+    QCOMPARE(out.lines(), QStringList{dumpOf({QStringLiteral("A")})});
+    QCOMPARE(e.storeKeys(), QStringList{QStringLiteral("A")});
+    QCOMPARE_RECORD(e.record(QStringLiteral("A")), parsed(createdA));
+    QVERIFY(e.record(QStringLiteral("A"))["quantity"].is_number_float());
+    QCOMPARE(e.column0(e.ui().uniqueNameTable), QStringList{QStringLiteral("A")});
     for (int column = 1; column <= 3; ++column) {
         QPushButton* button = rowButtonAt(e.ui().uniqueNameTable, 0, column);
         QVERIFY(button);
@@ -115,8 +117,8 @@ void TestPriceItemList::doubleClickCreatesARecordWithItsRow() {
 void TestPriceItemList::doubleClickOnAnExistingNameOnlyWarns() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A"});
-    e.store().find("A")->operator[]("buyPrice") = 7;
+    e.createItems({QStringLiteral("A")});
+    e.store().find(QStringLiteral("A"))->operator[]("buyPrice") = 7;
     StdoutCapture out;
     DialogAnswerer answerer;
     answerer.press(QMessageBox::Ok);
@@ -129,7 +131,7 @@ void TestPriceItemList::doubleClickOnAnExistingNameOnlyWarns() {
     QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!notice.hasParent);
     QVERIFY(out.lines().isEmpty());
-    QCOMPARE(e.record("A")["buyPrice"].get<int>(), 7);
+    QCOMPARE(e.record(QStringLiteral("A"))["buyPrice"].get<int>(), 7);
     QCOMPARE(e.ui().uniqueNameTable->rowCount(), 1);
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
@@ -145,26 +147,38 @@ void TestPriceItemList::bulkAdds_data() {
     QTest::newRow("all, empty type table")
         << false << QStringList() << QStringList() << QList<int>() << QStringList() << QString();
     QTest::newRow("all, hidden rows included")
-        << false << QStringList() << QStringList{"A", "B", "C"} << QList<int>{0, 2}
-        << QStringList{"A", "B", "C"} << QString();
+        << false << QStringList()
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+        << QList<int>{0, 2}
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")} << QString();
     QTest::newRow("all, one name in two rows")
-        << false << QStringList() << QStringList{"A", "B", "A"} << QList<int>()
-        << QStringList{"A", "B"} << QStringLiteral("Item is already in the list! A");
+        << false << QStringList()
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}
+        << QList<int>() << QStringList{QStringLiteral("A"), QStringLiteral("B")}
+        << QStringLiteral("Item is already in the list! A");
     QTest::newRow("all, three present")
-        << false << QStringList{"A", "B", "C"} << QStringList{"A", "N", "B", "C"} << QList<int>()
-        << QStringList{"N"} << QStringLiteral("Items are already in the list! ['A', 'B', 'C']");
+        << false << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+        << QStringList{QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("B"),
+                       QStringLiteral("C")}
+        << QList<int>() << QStringList{QStringLiteral("N")}
+        << QStringLiteral("Items are already in the list! ['A', 'B', 'C']");
     QTest::newRow("selected, one name in two rows")
-        << true << QStringList() << QStringList{"A", "B", "A"} << QList<int>()
-        << QStringList{"A", "B"} << QString();
+        << true << QStringList()
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}
+        << QList<int>() << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QString();
     QTest::newRow("selected, hidden rows left out")
-        << true << QStringList() << QStringList{"A", "B", "C"} << QList<int>{1}
-        << QStringList{"A", "C"} << QString();
+        << true << QStringList()
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+        << QList<int>{1} << QStringList{QStringLiteral("A"), QStringLiteral("C")} << QString();
     QTest::newRow("selected, one present")
-        << true << QStringList{"B"} << QStringList{"A", "B"} << QList<int>() << QStringList{"A"}
-        << QStringLiteral("Item is already in the list! B");
+        << true << QStringList{QStringLiteral("B")}
+        << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QList<int>()
+        << QStringList{QStringLiteral("A")} << QStringLiteral("Item is already in the list! B");
     QTest::newRow("selected, two present")
-        << true << QStringList{"B", "A"} << QStringList{"A", "B", "C"} << QList<int>()
-        << QStringList{"C"} << QStringLiteral("Items are already in the list! ['A', 'B']");
+        << true << QStringList{QStringLiteral("B"), QStringLiteral("A")}
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+        << QList<int>() << QStringList{QStringLiteral("C")}
+        << QStringLiteral("Items are already in the list! ['A', 'B']");
 }
 
 void TestPriceItemList::bulkAdds() {
@@ -206,44 +220,47 @@ void TestPriceItemList::bulkAdds() {
 void TestPriceItemList::addSelectedFollowsTheSelectionOrder() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.setTypes({"A", "B", "C"});
+    e.setTypes({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     clickCell(e.ui().xmlTable, 2);
     clickCell(e.ui().xmlTable, 0, 0, Qt::ControlModifier);
     StdoutCapture out;
     QTest::mouseClick(e.ui().addSelectedItems, Qt::LeftButton);
-    QCOMPARE(e.storeKeys(), (QStringList{"C", "A"}));
-    QCOMPARE(out.lines(), dumpsFor({}, {"C", "A"}));
+    QCOMPARE(e.storeKeys(), (QStringList{QStringLiteral("C"), QStringLiteral("A")}));
+    QCOMPARE(out.lines(), dumpsFor({}, {QStringLiteral("C"), QStringLiteral("A")}));
 }
 
 void TestPriceItemList::addSelectedIgnoresRowsHiddenSinceSelected() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.setTypes({"A", "B"});
+    e.setTypes({QStringLiteral("A"), QStringLiteral("B")});
     clickCell(e.ui().xmlTable, 0);
     clickCell(e.ui().xmlTable, 1, 0, Qt::ControlModifier);
     e.ui().xmlTable->setRowHidden(0, true);
     QTest::mouseClick(e.ui().addSelectedItems, Qt::LeftButton);
-    QCOMPARE(e.storeKeys(), QStringList{"B"});
+    QCOMPARE(e.storeKeys(), QStringList{QStringLiteral("B")});
 }
 
 void TestPriceItemList::rowAddedDuringASearchIsShown() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"Alpha", "Beta"});
-    QTest::keyClicks(e.ui().searchUniqueName, "alp");
+    e.createItems({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    QTest::keyClicks(e.ui().searchUniqueName, QStringLiteral("alp"));
     QVERIFY(e.ui().uniqueNameTable->isRowHidden(1));
-    e.setTypes({"Gamma"});
+    e.setTypes({QStringLiteral("Gamma")});
     doubleClickCell(e.ui().xmlTable, 0);
-    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(
+        e.column0(e.ui().uniqueNameTable),
+        (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
     QVERIFY(!e.ui().uniqueNameTable->isRowHidden(2));
 }
 
 void TestPriceItemList::searchIgnoresLetterCase() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"CarWheel", "wheelnut", "Door", "WHEELBASE"});
+    e.createItems({QStringLiteral("CarWheel"), QStringLiteral("wheelnut"), QStringLiteral("Door"),
+                   QStringLiteral("WHEELBASE")});
     QTableWidget* table = e.ui().uniqueNameTable;
-    QTest::keyClicks(e.ui().searchUniqueName, "wheel");
+    QTest::keyClicks(e.ui().searchUniqueName, QStringLiteral("wheel"));
     QList<bool> hidden;
     for (int row = 0; row < table->rowCount(); ++row)
         hidden << table->isRowHidden(row);
@@ -261,38 +278,43 @@ void TestPriceItemList::searchIgnoresLetterCase() {
 void TestPriceItemList::deletionCleansUpEveryReference() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"X", "Holder", "Other"});
-    *records::member(*e.store().find("Holder"), "attachmentUniqueNames") =
+    e.createItems({QStringLiteral("X"), QStringLiteral("Holder"), QStringLiteral("Other")});
+    *records::member(*e.store().find(QStringLiteral("Holder")), "attachmentUniqueNames") =
         parsed(R"(["X", "Y", "X"])");
-    *records::member(*e.store().find("Holder"), "optionalAttachmentUniqueNames") =
+    *records::member(*e.store().find(QStringLiteral("Holder")), "optionalAttachmentUniqueNames") =
         parsed(R"(["X"])");
     // A record without the two lists is passed over.
-    e.store().insertOrAssign("Bare", parsed(R"({"unique_name": "Bare"})"));
-    e.store().insertOrAssign("Late",
+    e.store().insertOrAssign(QStringLiteral("Bare"), parsed(R"({"unique_name": "Bare"})"));
+    e.store().insertOrAssign(QStringLiteral("Late"),
                              parsed(R"({"uniqueName": "Late", "attachmentUniqueNames": ["X"],
         "optionalAttachmentUniqueNames": ["X", "X"]})"));
-    e.editor.carConfigs().insertOrAssign(
-        "Cfg", parsed(R"({"uniqueName": "Cfg", "category": "", "items": [],
+    e.editor.uniqueCarNamesData().insertOrAssign(
+        QStringLiteral("Cfg"), parsed(R"({"uniqueName": "Cfg", "category": "", "items": [],
                            "uniqueCarNames": ["X", "Other", "X"]})"));
-    e.editor.carConfigs().insertOrAssign("NoMembers", parsed(R"({"uniqueName": "NoMembers"})"));
+    e.editor.uniqueCarNamesData().insertOrAssign(QStringLiteral("NoMembers"),
+                                                 parsed(R"({"uniqueName": "NoMembers"})"));
     // The config list shows a highlight and the member table rows.
     QTableWidget* configs = e.ui().carConfigTable;
     configs->setRowCount(qMax(configs->rowCount(), 2));
-    configs->setItem(1, 0, new QTableWidgetItem("Cfg"));
+    configs->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Cfg")));
     configs->setCurrentCell(1, 0);
     QVERIFY(!configs->selectedItems().isEmpty());
     e.ui().uniqueCarNamesTable->setRowCount(3);
 
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 3));
 
-    QVERIFY(!e.store().contains("X"));
-    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"Holder", "Other"}));
-    QCOMPARE_RECORD(e.record("Holder")["attachmentUniqueNames"], parsed(R"(["Y", "X"])"));
-    QCOMPARE_RECORD(e.record("Holder")["optionalAttachmentUniqueNames"], parsed("[]"));
-    QCOMPARE_RECORD(e.record("Late")["attachmentUniqueNames"], parsed("[]"));
-    QCOMPARE_RECORD(e.record("Late")["optionalAttachmentUniqueNames"], parsed(R"(["X"])"));
-    QCOMPARE_RECORD(e.record("Bare"), parsed(R"({"unique_name": "Bare"})"));
-    QCOMPARE_RECORD(*e.editor.carConfigs().find("Cfg"),
+    QVERIFY(!e.store().contains(QStringLiteral("X")));
+    QCOMPARE(e.column0(e.ui().uniqueNameTable),
+             (QStringList{QStringLiteral("Holder"), QStringLiteral("Other")}));
+    QCOMPARE_RECORD(e.record(QStringLiteral("Holder"))["attachmentUniqueNames"],
+                    parsed(R"(["Y", "X"])"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("Holder"))["optionalAttachmentUniqueNames"],
+                    parsed("[]"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("Late"))["attachmentUniqueNames"], parsed("[]"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("Late"))["optionalAttachmentUniqueNames"],
+                    parsed(R"(["X"])"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("Bare")), parsed(R"({"unique_name": "Bare"})"));
+    QCOMPARE_RECORD(*e.editor.uniqueCarNamesData().find(QStringLiteral("Cfg")),
                     parsed(R"({"uniqueName": "Cfg", "category": "", "items": [],
                                "uniqueCarNames": ["Other", "X"]})"));
     QVERIFY(configs->selectedItems().isEmpty());
@@ -302,7 +324,7 @@ void TestPriceItemList::deletionCleansUpEveryReference() {
 void TestPriceItemList::deletingAnotherRecordEmptiesTheSideTables() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B", "C"});
+    e.createItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 2, 2));
@@ -311,23 +333,25 @@ void TestPriceItemList::deletingAnotherRecordEmptiesTheSideTables() {
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 2, 3)); // deletes C, not the selected A
     QCOMPARE(e.ui().addAttachment->rowCount(), 0);
     QCOMPARE(e.ui().addOptional->rowCount(), 0);
-    QCOMPARE_RECORD(e.record("A")["attachmentUniqueNames"], parsed(R"(["B"])"));
-    QCOMPARE_RECORD(e.record("A")["optionalAttachmentUniqueNames"], parsed("[]"));
-    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["attachmentUniqueNames"], parsed(R"(["B"])"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("A"))["optionalAttachmentUniqueNames"], parsed("[]"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("A"));
 }
 
 void TestPriceItemList::deletingANameWithTwoRowsRemovesTheUpperRow() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B"});
-    e.controller().insertItemToTable("A"); // as an import of two files named A gives
+    e.createItems({QStringLiteral("A"), QStringLiteral("B")});
+    e.controller().insertItemToTable(
+        QStringLiteral("A")); // as an import of two files named A gives
     clickCell(e.ui().uniqueNameTable, 1);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
     QCOMPARE(e.ui().addAttachment->rowCount(), 1);
 
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 3));
-    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"B", "A"}));
-    QCOMPARE(e.storeKeys(), QStringList{"B"});
+    QCOMPARE(e.column0(e.ui().uniqueNameTable),
+             (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    QCOMPARE(e.storeKeys(), QStringList{QStringLiteral("B")});
     QCOMPARE(e.ui().addAttachment->rowCount(), 0);
 
     // The lower row's delete button finds no record and does nothing, and
@@ -336,28 +360,29 @@ void TestPriceItemList::deletingANameWithTwoRowsRemovesTheUpperRow() {
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 2));
     QCOMPARE(e.ui().addOptional->rowCount(), 1);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 3));
-    QCOMPARE(e.column0(e.ui().uniqueNameTable), (QStringList{"B", "A"}));
+    QCOMPARE(e.column0(e.ui().uniqueNameTable),
+             (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
     QCOMPARE(e.ui().addOptional->rowCount(), 1);
-    QCOMPARE(e.storeKeys(), QStringList{"B"});
+    QCOMPARE(e.storeKeys(), QStringList{QStringLiteral("B")});
 }
 
 void TestPriceItemList::clearingKeepsTheSameStore() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.createItems({"A", "B"});
+    e.createItems({QStringLiteral("A"), QStringLiteral("B")});
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 1, 1));
     const RecordStore* before = &e.store();
     e.controller().clearUniqueNameData();
     QVERIFY(e.store().isEmpty());
-    QCOMPARE(&e.editor.priceItems(), before);
+    QCOMPARE(&e.editor.uniqueNameData(), before);
     QCOMPARE(e.ui().uniqueNameTable->rowCount(), 2); // the list is not touched
     e.controller().clearAllTable(e.ui().uniqueNameTable);
     QCOMPARE(e.ui().uniqueNameTable->rowCount(), 0);
     QCOMPARE(e.ui().addAttachment->rowCount(), 1);
     e.controller().clearAllTable(e.ui().addAttachment);
     QCOMPARE(e.ui().addAttachment->rowCount(), 0);
-    QCOMPARE(*e.controller().selection(), QStringLiteral("A"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("A"));
 }
 
 void TestPriceItemList::onlyRowsInViewHoldButtons() {
@@ -420,13 +445,13 @@ void TestPriceItemList::rowButtonsActOnTheirRowAfterDeletionsAndImports() {
 
     // Far down the list, then rows above it deleted.
     QVERIFY(pressRowButton(table, 280, 3));
-    QVERIFY(!e.store().contains("N280"));
+    QVERIFY(!e.store().contains(QStringLiteral("N280")));
     QVERIFY(pressRowButton(table, 10, 3));
-    QVERIFY(!e.store().contains("N10"));
+    QVERIFY(!e.store().contains(QStringLiteral("N10")));
     QCOMPARE(table->item(280, 0)->text(), QStringLiteral("N282"));
     QVERIFY(pressRowButton(table, 280, 3));
-    QVERIFY(!e.store().contains("N282"));
-    QVERIFY(e.store().contains("N281"));
+    QVERIFY(!e.store().contains(QStringLiteral("N282")));
+    QVERIFY(e.store().contains(QStringLiteral("N281")));
     QCOMPARE(e.store().size(), 297);
 
     // The list rebuilt with other names, as an import does.
@@ -438,12 +463,12 @@ void TestPriceItemList::rowButtonsActOnTheirRowAfterDeletionsAndImports() {
         e.controller().insertItemToTable(name);
     }
     clickCell(table, 0);
-    QCOMPARE(*e.controller().selection(), QStringLiteral("M0"));
+    QCOMPARE(*e.controller().selectedItem(), QStringLiteral("M0"));
     QVERIFY(pressRowButton(table, 290, 1));
-    QCOMPARE_RECORD(e.record("M0")["attachmentUniqueNames"], parsed(R"(["M290"])"));
+    QCOMPARE_RECORD(e.record(QStringLiteral("M0"))["attachmentUniqueNames"], parsed(R"(["M290"])"));
     QVERIFY(pressRowButton(table, 290, 3));
     QCOMPARE(table->item(290, 0)->text(), QStringLiteral("M291"));
-    QVERIFY(!e.store().contains("M290"));
+    QVERIFY(!e.store().contains(QStringLiteral("M290")));
 }
 
 QTEST_MAIN(TestPriceItemList)

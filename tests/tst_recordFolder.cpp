@@ -2,7 +2,6 @@
 // folder (byte-kept names, kinds, the file system's order), the import's
 // reads relative to the open folder, the export with the overwrite question
 // passed in, and the error texts that name the path and the reason.
-#define QT_NO_CAST_FROM_ASCII
 #include "core/recordFolder.h"
 #include "formats/mossfenError.h"
 #include "formats/nativeFile.h"

@@ -1,5 +1,5 @@
 // The insertion-ordered record store.
-#include "recordStore.h"
+#include "formats/recordStore.h"
 
 #include <QtTest>
 
@@ -37,68 +37,72 @@ void TestRecordStore::keepsInsertionOrder() {
     RecordStore store;
     QVERIFY(store.isEmpty());
     for (const char* key : {"M4", "AK74", "b", "A"})
-        store.insertOrAssign(key, named(key));
-    QCOMPARE(keysOf(store), (QStringList{"M4", "AK74", "b", "A"}));
+        store.insertOrAssign(QString::fromLatin1(key), named(key));
+    QCOMPARE(keysOf(store), (QStringList{QStringLiteral("M4"), QStringLiteral("AK74"),
+                                         QStringLiteral("b"), QStringLiteral("A")}));
     QCOMPARE(store.size(), 4);
 }
 
 void TestRecordStore::replacingKeepsThePlace() {
     RecordStore store;
-    store.insertOrAssign("a", named("a"));
-    store.insertOrAssign("b", named("b"));
-    store.insertOrAssign("c", named("c"));
-    RecordObject& stored = store.insertOrAssign("b", RecordObject::array({1}));
+    store.insertOrAssign(QStringLiteral("a"), named("a"));
+    store.insertOrAssign(QStringLiteral("b"), named("b"));
+    store.insertOrAssign(QStringLiteral("c"), named("c"));
+    RecordObject& stored = store.insertOrAssign(QStringLiteral("b"), RecordObject::array({1}));
     QVERIFY(stored.is_array());
-    QCOMPARE(keysOf(store), (QStringList{"a", "b", "c"}));
-    QVERIFY(store.find("b")->is_array());
+    QCOMPARE(keysOf(store),
+             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    QVERIFY(store.find(QStringLiteral("b"))->is_array());
     QCOMPARE(store.size(), 3);
 }
 
 void TestRecordStore::removalKeepsTheOrderOfTheRest() {
     RecordStore store;
     for (const char* key : {"a", "b", "c", "d"})
-        store.insertOrAssign(key, named(key));
-    QVERIFY(store.remove("b"));
-    QVERIFY(!store.remove("b"));
-    QVERIFY(!store.remove("zzz"));
-    QCOMPARE(keysOf(store), (QStringList{"a", "c", "d"}));
+        store.insertOrAssign(QString::fromLatin1(key), named(key));
+    QVERIFY(store.remove(QStringLiteral("b")));
+    QVERIFY(!store.remove(QStringLiteral("b")));
+    QVERIFY(!store.remove(QStringLiteral("zzz")));
+    QCOMPARE(keysOf(store),
+             (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
     QCOMPARE(store.size(), 3);
 }
 
 void TestRecordStore::removedKeyComesBackAtTheEnd() {
     RecordStore store;
     for (const char* key : {"a", "b", "c"})
-        store.insertOrAssign(key, named(key));
-    store.remove("a");
-    store.insertOrAssign("a", named("a"));
-    QCOMPARE(keysOf(store), (QStringList{"b", "c", "a"}));
+        store.insertOrAssign(QString::fromLatin1(key), named(key));
+    store.remove(QStringLiteral("a"));
+    store.insertOrAssign(QStringLiteral("a"), named("a"));
+    QCOMPARE(keysOf(store),
+             (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}));
 }
 
 void TestRecordStore::findAndContains() {
     RecordStore store;
-    store.insertOrAssign("a", named("a"));
-    QVERIFY(store.contains("a"));
-    QVERIFY(!store.contains("A"));
-    QVERIFY(store.find("A") == nullptr);
-    RecordObject* found = store.find("a");
+    store.insertOrAssign(QStringLiteral("a"), named("a"));
+    QVERIFY(store.contains(QStringLiteral("a")));
+    QVERIFY(!store.contains(QStringLiteral("A")));
+    QVERIFY(store.find(QStringLiteral("A")) == nullptr);
+    RecordObject* found = store.find(QStringLiteral("a"));
     QVERIFY(found != nullptr);
     (*found)["quantity"] = 2;
     const RecordStore& constStore = store;
-    QCOMPARE(constStore.find("a")->at("quantity").get<int>(), 2);
+    QCOMPARE(constStore.find(QStringLiteral("a"))->at("quantity").get<int>(), 2);
 }
 
 void TestRecordStore::clearEmptiesTheSameObject() {
     RecordStore store;
     RecordStore& heldElsewhere = store;
-    store.insertOrAssign("a", named("a"));
-    store.insertOrAssign("b", named("b"));
+    store.insertOrAssign(QStringLiteral("a"), named("a"));
+    store.insertOrAssign(QStringLiteral("b"), named("b"));
     store.clear();
     QVERIFY(heldElsewhere.isEmpty());
     QCOMPARE(heldElsewhere.size(), 0);
-    QVERIFY(!heldElsewhere.contains("a"));
+    QVERIFY(!heldElsewhere.contains(QStringLiteral("a")));
     QVERIFY(heldElsewhere.begin() == heldElsewhere.end());
-    store.insertOrAssign("c", named("c"));
-    QCOMPARE(keysOf(heldElsewhere), QStringList{"c"});
+    store.insertOrAssign(QStringLiteral("c"), named("c"));
+    QCOMPARE(keysOf(heldElsewhere), QStringList{QStringLiteral("c")});
 }
 
 void TestRecordStore::manyRecords() {

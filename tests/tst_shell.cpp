@@ -1,9 +1,9 @@
+#include "app/editorApp.h"
+#include "app/errorReport.h"
+#include "app/guard.h"
+#include "app/mossfenEditor.h"
 #include "dialogAnswerer.h"
-#include "editorApp.h"
-#include "errorReport.h"
-#include "guard.h"
-#include "mossfenEditor.h"
-#include "mossfenError.h"
+#include "formats/mossfenError.h"
 #include "testSupport.h"
 #include "ui_form.h"
 
@@ -38,12 +38,14 @@ private slots:
 void ShellTest::fileMenuFollowsDevelopmentSwitch_data() {
     QTest::addColumn<bool>("developmentMode");
     QTest::addColumn<QStringList>("entries");
-    const QStringList shipped{"Load MPMission", "Export Price Items", "Export Car Config",
-                              "Import Price Items Json", "Import Car Config"};
+    const QStringList shipped{
+        QStringLiteral("Load MPMission"), QStringLiteral("Export Price Items"),
+        QStringLiteral("Export Car Config"), QStringLiteral("Import Price Items Json"),
+        QStringLiteral("Import Car Config")};
     QTest::newRow("switch off") << false << shipped;
     QTest::newRow("switch on") << true
                                << (QStringList(shipped)
-                                   << "Import Vehicle.json from Harwick Garage");
+                                   << QStringLiteral("Import Vehicle.json from Harwick Garage"));
 }
 
 void ShellTest::fileMenuFollowsDevelopmentSwitch() {
@@ -55,18 +57,18 @@ void ShellTest::fileMenuFollowsDevelopmentSwitch() {
     editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     QStringList shown;
-    for (QAction* action : editor->form().menuFile->actions())
+    for (QAction* action : editor->ui().menuFile->actions())
         if (action->isVisible())
             shown << action->text();
     QCOMPARE(shown, entries);
-    QCOMPARE(editor->form().printData->isVisible(), developmentMode);
+    QCOMPARE(editor->ui().printData->isVisible(), developmentMode);
     // The window cannot be made smaller than it opens.
     editor->resize(800, 400);
     QCOMPARE(editor->size(), QSize(1555, 741));
     // The stores start empty.
-    QVERIFY(editor->priceItems().isEmpty());
-    QVERIFY(editor->carConfigs().isEmpty());
-    QVERIFY(editor->vehicles().isEmpty());
+    QVERIFY(editor->uniqueNameData().isEmpty());
+    QVERIFY(editor->uniqueCarNamesData().isEmpty());
+    QVERIFY(editor->convertedData().isEmpty());
 }
 
 void ShellTest::errorInHandlerIsReportedAndWindowGoesOn() {
@@ -86,7 +88,8 @@ void ShellTest::errorInHandlerIsReportedAndWindowGoesOn() {
     const SeenDialog box = answerer.seen().first();
     QCOMPARE(box.title, QStringLiteral("An error occurred"));
     QCOMPARE(box.text, QStringLiteral("An unexpected error occurred. See details below:"));
-    QCOMPARE(box.detailedText.split('\n').last(), QStringLiteral("DataError: the handler failed"));
+    QCOMPARE(box.detailedText.split(QLatin1Char('\n')).last(),
+             QStringLiteral("DataError: the handler failed"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!box.hasParent);
@@ -106,17 +109,18 @@ void ShellTest::errorInNestedHandlerLetsOuterHandlerFinish() {
                    [](const QString& text) { throw DataError(QStringLiteral("inner ") + text); });
     QStringList outerSteps;
     connectGuarded(&button, &QPushButton::clicked, &button, [&] {
-        outerSteps << "before";
+        outerSteps << QStringLiteral("before");
         first.setText(QStringLiteral("one"));
-        outerSteps << "between";
+        outerSteps << QStringLiteral("between");
         second.setText(QStringLiteral("two"));
-        outerSteps << "after";
+        outerSteps << QStringLiteral("after");
     });
     DialogAnswerer answerer;
     answerer.press(QMessageBox::Ok).press(QMessageBox::Ok);
     StdoutCapture output;
     button.click();
-    QCOMPARE(outerSteps, QStringList({"before", "between", "after"}));
+    QCOMPARE(outerSteps, QStringList({QStringLiteral("before"), QStringLiteral("between"),
+                                      QStringLiteral("after")}));
     QCOMPARE(answerer.seen().size(), 2);
     QCOMPARE(answerer.seen().at(0).detailedText, QStringLiteral("DataError: inner one"));
     QCOMPARE(answerer.seen().at(1).detailedText, QStringLiteral("DataError: inner two"));
@@ -127,8 +131,9 @@ void ShellTest::errorInNestedHandlerLetsOuterHandlerFinish() {
 void ShellTest::errorReportNamesKindAndMessage_data() {
     QTest::addColumn<std::exception_ptr>("error");
     QTest::addColumn<QString>("lastLine");
-    QTest::newRow("file error") << std::make_exception_ptr(FileError("/nowhere/a.json", "open",
-                                                                     "No such file or directory"))
+    QTest::newRow("file error") << std::make_exception_ptr(FileError(
+                                       QStringLiteral("/nowhere/a.json"), QStringLiteral("open"),
+                                       QStringLiteral("No such file or directory")))
                                 << "FileError: Cannot open '/nowhere/a.json': No such file or "
                                    "directory";
     QTest::newRow("standard error")
@@ -141,7 +146,7 @@ void ShellTest::errorReportNamesKindAndMessage_data() {
 void ShellTest::errorReportNamesKindAndMessage() {
     QFETCH(std::exception_ptr, error);
     QFETCH(QString, lastLine);
-    QCOMPARE(errorReport(error).split('\n').last(), lastLine);
+    QCOMPARE(errorReport(error).split(QLatin1Char('\n')).last(), lastLine);
 }
 
 void ShellTest::notifierShowsAttentionBox_data() {
@@ -180,24 +185,27 @@ void ShellTest::testPrintWritesHeadingsAndRecords() {
     WorkingDirectory wd;
     MossfenEditor editor(true);
     StdoutCapture output;
-    editor.form().printData->click();
-    QCOMPARE(output.lines(), QStringList({"Printing Unique Name:", "Printing Unique Car Names:",
-                                          "Printing Vehicle JSON Data:"}));
+    editor.ui().printData->click();
+    QCOMPARE(output.lines(), QStringList({QStringLiteral("Printing Unique Name:"),
+                                          QStringLiteral("Printing Unique Car Names:"),
+                                          QStringLiteral("Printing Vehicle JSON Data:")}));
     RecordObject record = RecordObject::object();
     record["uniqueName"] = "AK";
     record["quantity"] = 1.0;
     record["isPremium"] = false;
-    editor.priceItems().insertOrAssign("AK", record);
+    editor.uniqueNameData().insertOrAssign(QStringLiteral("AK"), record);
     RecordObject config = RecordObject::object();
     config["uniqueCarNames"] = RecordObject::array({"AK", "M4"});
-    editor.carConfigs().insertOrAssign("Truck", config);
+    editor.uniqueCarNamesData().insertOrAssign(QStringLiteral("Truck"), config);
     StdoutCapture second;
-    editor.form().printData->click();
+    editor.ui().printData->click();
     QCOMPARE(second.lines(),
-             QStringList({"Printing Unique Name:",
-                          "AK: {'uniqueName': 'AK', 'quantity': 1.0, 'isPremium': False}",
-                          "Printing Unique Car Names:", "Truck: {'uniqueCarNames': ['AK', 'M4']}",
-                          "Printing Vehicle JSON Data:"}));
+             QStringList(
+                 {QStringLiteral("Printing Unique Name:"),
+                  QStringLiteral("AK: {'uniqueName': 'AK', 'quantity': 1.0, 'isPremium': False}"),
+                  QStringLiteral("Printing Unique Car Names:"),
+                  QStringLiteral("Truck: {'uniqueCarNames': ['AK', 'M4']}"),
+                  QStringLiteral("Printing Vehicle JSON Data:")}));
 }
 
 void ShellTest::testPrintErrorGoesToItsOwnBox() {
@@ -207,7 +215,8 @@ void ShellTest::testPrintErrorGoesToItsOwnBox() {
     answerer.press(QMessageBox::Ok);
     StdoutCapture output;
     editor.handleError(std::make_exception_ptr(DataError(QStringLiteral("cannot print"))));
-    QCOMPARE(output.lines(), QStringList({"Error occurred: DataError: cannot print"}));
+    QCOMPARE(output.lines(),
+             QStringList({QStringLiteral("Error occurred: DataError: cannot print")}));
     const SeenDialog box = answerer.last();
     QCOMPARE(box.title, QStringLiteral("An error occurred"));
     QCOMPARE(box.text,

@@ -1,9 +1,9 @@
 // The store dump kept ready between dumps: after any sequence of changes it
 // holds exactly the bytes of a fresh formatting of the whole store.
 #include "core/priceItemRecord.h"
-#include "literalNotation.h"
-#include "recordStore.h"
-#include "storeDump.h"
+#include "formats/literalNotation.h"
+#include "formats/recordStore.h"
+#include "formats/storeDump.h"
 
 #include <QTemporaryFile>
 #include <QtTest>
@@ -48,8 +48,8 @@ void TestStoreDump::emptyStore() {
     RecordStore store;
     StoreDump dump(store);
     QCOMPARE(dump.text(), QByteArray("{}\n"));
-    store.insertOrAssign("a", priceItem("a"));
-    store.remove("a");
+    store.insertOrAssign(QStringLiteral("a"), priceItem(QStringLiteral("a")));
+    store.remove(QStringLiteral("a"));
     QCOMPARE(dump.text(), QByteArray("{}\n"));
 }
 
@@ -88,7 +88,7 @@ void TestStoreDump::everyKindOfChange() {
         break;
     case 4:
         store.clear();
-        store.insertOrAssign("after", priceItem("after"));
+        store.insertOrAssign(QStringLiteral("after"), priceItem(QStringLiteral("after")));
         break;
     case 5:
         for (auto& entry : store)
@@ -98,7 +98,7 @@ void TestStoreDump::everyKindOfChange() {
         (*store.find(keyOf(5)))["note"] = std::string(200000, 'y');
         break;
     }
-    store.insertOrAssign("new item", priceItem("new item"));
+    store.insertOrAssign(QStringLiteral("new item"), priceItem(QStringLiteral("new item")));
     QCOMPARE(dump.text(), freshDump(store));
 }
 
@@ -115,10 +115,11 @@ void TestStoreDump::randomChangesAcrossManyChunks() {
             store.insertOrAssign(keys.last(), priceItem(keys.last(), random() % 400));
             ++next;
         } else if (action < 8) {
-            const QString& key = keys.at(static_cast<int>(random() % keys.size()));
+            const QString& key =
+                keys.at(static_cast<int>(random() % static_cast<unsigned>(keys.size())));
             (*store.find(key))["quantity"] = static_cast<int>(random() % 100);
         } else {
-            const int index = static_cast<int>(random() % keys.size());
+            const int index = static_cast<int>(random() % static_cast<unsigned>(keys.size()));
             store.remove(keys.takeAt(index));
         }
         if (step % 7 == 0)
@@ -126,7 +127,7 @@ void TestStoreDump::randomChangesAcrossManyChunks() {
     }
     // Thinned by removals down to a few records.
     while (keys.size() > 3)
-        store.remove(keys.takeAt(static_cast<int>(random() % keys.size())));
+        store.remove(keys.takeAt(static_cast<int>(random() % static_cast<unsigned>(keys.size()))));
     QCOMPARE(dump.text(), freshDump(store));
 }
 
@@ -173,7 +174,7 @@ void TestStoreDump::gatheredDumpsKeepTheirMoment() {
 void TestStoreDump::outlivedStore() {
     auto store = std::make_unique<RecordStore>();
     StoreDump dump(*store);
-    store->insertOrAssign("a", priceItem("a"));
+    store->insertOrAssign(QStringLiteral("a"), priceItem(QStringLiteral("a")));
     QCOMPARE(dump.text(), freshDump(*store));
     store.reset();
     QCOMPARE(dump.text(), QByteArray("{}\n"));

@@ -1,8 +1,8 @@
 #include "catalogueFixture.h"
-#include "csvFormat.h"
-#include "mossfenError.h"
-#include "typesRecords.h"
-#include "typesXml.h"
+#include "formats/csvFormat.h"
+#include "formats/mossfenError.h"
+#include "formats/typesRecords.h"
+#include "formats/typesXml.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -100,66 +100,91 @@ void TypesXmlTest::readsTypeFields_data() {
     QTest::newRow("all fields")
         << types(
                R"(<type name="AK74"><nominal>10</nominal><lifetime>3600</lifetime><restock>0</restock><min>5</min><quantmin>-1</quantmin><quantmax>-1</quantmax><cost>100</cost><flags count_in_cargo="0" count_in_hoarder="1" count_in_map="1"/><category name="weapons"/><usage name="Military"/><tag name="shelves"/><value name="Tier3"/></type>)")
-        << Records{QStringList{"AK74", "10", "5", "3600", "0", "weapons", "Military", "shelves",
-                               "Tier3", "0,1,1", "-1", "-1", "100"}};
+        << Records{QStringList{QStringLiteral("AK74"), QStringLiteral("10"), QStringLiteral("5"),
+                               QStringLiteral("3600"), QStringLiteral("0"),
+                               QStringLiteral("weapons"), QStringLiteral("Military"),
+                               QStringLiteral("shelves"), QStringLiteral("Tier3"),
+                               QStringLiteral("0,1,1"), QStringLiteral("-1"), QStringLiteral("-1"),
+                               QStringLiteral("100")}};
     QTest::newRow("two usages joined")
         << types(R"(<type name="x"><usage name="A"/><usage name="B"/></type>)")
-        << Records{record({"x", "", "", "", "", "", "A,B"})};
+        << Records{record({QStringLiteral("x"), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral("A,B")})};
     QTest::newRow("child without name skipped")
         << types(
                R"(<type name="x"><usage/><tag name="T"/><tag/><category name="C1"/><category name="C2"/><value/></type>)")
-        << Records{record({"x", "", "", "", "", "C1,C2", "", "T"})};
+        << Records{record({QStringLiteral("x"), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral("C1,C2"),
+                           QStringLiteral(""), QStringLiteral("T")})};
     QTest::newRow("empty names give empty pieces")
         << types(
                R"(<type name=""><usage name=""/><usage name="B"/><flags a="1" b="" c="0"/></type>)")
-        << Records{record({"", "", "", "", "", "", ",B", "", "", "1,,0"})};
+        << Records{record({QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(",B"), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral("1,,0")})};
     QTest::newRow("flags at any depth, first only")
         << types(
                R"(<type name="x"><extra><deeper><flags b="2" a="1"/></deeper></extra><flags c="3"/></type>)")
-        << Records{record({"x", "", "", "", "", "", "", "", "", "2,1"})};
+        << Records{record({QStringLiteral("x"), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral("2,1")})};
     QTest::newRow("flags without attributes")
-        << types(R"(<type name="x"><flags/><flags a="1"/></type>)") << Records{record({"x"})};
+        << types(R"(<type name="x"><flags/><flags a="1"/></type>)")
+        << Records{record({QStringLiteral("x")})};
     QTest::newRow("text untrimmed")
         << types("<type name=\"x\"><nominal> 20 </nominal><cost>\t5\n</cost></type>")
-        << Records{record({"x", " 20 ", "", "", "", "", "", "", "", "", "", "", "\t5\n"})};
+        << Records{record({QStringLiteral("x"), QStringLiteral(" 20 "), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral("\t5\n")})};
     QTest::newRow("byte-order mark inside a value kept")
         << types("<type name=\"\xEF\xBB\xBFx\"><lifetime>\xEF\xBB\xBF"
                  "3600</lifetime></type>")
-        << Records{record({QString(QChar(0xFEFF)) + "x", "", "", QString(QChar(0xFEFF)) + "3600"})};
+        << Records{record({QString(QChar(0xFEFF)) + QStringLiteral("x"), QStringLiteral(""),
+                           QStringLiteral(""), QString(QChar(0xFEFF)) + QStringLiteral("3600")})};
     QTest::newRow("no name attribute")
-        << types("<type><nominal>1</nominal></type>") << Records{record({"", "1"})};
+        << types("<type><nominal>1</nominal></type>")
+        << Records{record({QStringLiteral(""), QStringLiteral("1")})};
     QTest::newRow("names are case-sensitive")
         << types(
                R"(<type name="x" Name="y"><Nominal>1</Nominal><Usage name="U"/><FLAGS a="1"/></type><Type name="z"/>)")
-        << Records{record({"x"})};
+        << Records{record({QStringLiteral("x")})};
     QTest::newRow("first single child counts")
         << types(
                "<type name=\"x\"><nominal>1</nominal><nominal>2</nominal><min/><min>3</min></type>")
-        << Records{record({"x", "1", ""})};
+        << Records{record({QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("")})};
     QTest::newRow("text before the first child only")
         << types("<type name=\"x\"><nominal>a<!--c-->b<sub>in</sub>after</nominal></type>")
-        << Records{record({"x", "ab"})};
+        << Records{record({QStringLiteral("x"), QStringLiteral("ab")})};
     QTest::newRow("references and CDATA")
         << types(
                "<type name=\"a&amp;b\"><nominal>&lt;&#65;&#x42;<![CDATA[<c>,\"]]></nominal></type>")
-        << Records{record({"a&b", "<AB<c>,\""})};
+        << Records{record({QStringLiteral("a&b"), QStringLiteral("<AB<c>,\"")})};
     QTest::newRow("declared entity")
         << QByteArray("<!DOCTYPE types [<!ENTITY n \"42\">]>" +
                       types("<type name=\"&n;\"><min>&n;</min></type>"))
-        << Records{record({"42", "", "42"})};
+        << Records{record({QStringLiteral("42"), QStringLiteral(""), QStringLiteral("42")})};
     QTest::newRow("line break in a value")
         << types("<type name=\"x\"><nominal>1\n2</nominal></type>")
-        << Records{record({"x", "1\n2"})};
+        << Records{record({QStringLiteral("x"), QStringLiteral("1\n2")})};
     QTest::newRow("no type children") << types("<other name=\"x\"/>") << Records{};
     QTest::newRow("empty root") << QByteArray("<types/>") << Records{};
     QTest::newRow("root of any name, others ignored")
         << QByteArray(
                R"(<anything><type name="a"/><group><type name="deep"/></group><type name="b"><type name="inner"><nominal>9</nominal><flags z="1"/></type></type></anything>)")
-        << Records{record({"a"}), record({"b", "", "", "", "", "", "", "", "", "1"})};
+        << Records{record({QStringLiteral("a")}),
+                   record({QStringLiteral("b"), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                           QStringLiteral("1")})};
     QTest::newRow("namespaced names are not plain")
         << types(
                R"(<type name="a" xmlns:p="urn:p"><p:nominal>1</p:nominal><nominal>2</nominal><usage p:name="U"/></type><type xmlns="urn:d" name="b"/>)")
-        << Records{record({"a", "2"})};
+        << Records{record({QStringLiteral("a"), QStringLiteral("2")})};
     QTest::newRow("declaration and byte-order mark")
         << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" +
                       types("<type name=\"\xC3\xA9t\xC3\xA9\"/>"))
@@ -186,7 +211,7 @@ void TypesXmlTest::honoursDeclaredEncoding() {
     QTextCodec* utf16 = QTextCodec::codecForName("UTF-16LE");
     const QByteArray bytes = utf16->fromUnicode(text);
     QVERIFY(bytes.startsWith("\xFF\xFE<\0")); // with its byte-order mark
-    QCOMPARE(parsed(bytes), Records{record({QStringLiteral("\u00FCber"), "3"})});
+    QCOMPARE(parsed(bytes), Records{record({QStringLiteral("\u00FCber"), QStringLiteral("3")})});
 
     // Encodings the XML reader does not know itself are decoded by Qt's codecs.
     const QByteArray windows1252("<?xml version=\"1.0\" encoding=\"windows-1252\"?><types><type "

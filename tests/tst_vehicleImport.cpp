@@ -1,4 +1,4 @@
-#include "importVehicleJson.h"
+#include "app/importVehicleJson.h"
 #include "priceItemFixture.h"
 
 #include <QTextCodec>
@@ -48,16 +48,17 @@ const QByteArray header = "itemname,buyCost,sellPrice,repaintCost,color,attachme
 struct VehicleEditor : PriceItemEditor {
     DialogAnswerer answerer;
 
-    QString fixture(const QByteArray& content, const QString& name = "vehicles.json") {
+    QString fixture(const QByteArray& content,
+                    const QString& name = QStringLiteral("vehicles.json")) {
         const QString path = wd.filePath(QStringLiteral("input/") + name);
         writeFixture(path, content);
         return path;
     }
     void import() { ui().actionImportVehicleJson->trigger(); }
-    QByteArray csv() { return readFixture(wd.filePath("vehicles.csv")); }
+    QByteArray csv() { return readFixture(wd.filePath(QStringLiteral("vehicles.csv"))); }
     QStringList vehicleKeys() {
         QStringList keys;
-        for (const auto& entry : editor.vehicles())
+        for (const auto& entry : editor.convertedData())
             keys << entry.first;
         return keys;
     }
@@ -76,43 +77,47 @@ void VehicleImportTest::cleanup() {
 
 void VehicleImportTest::cancelledChooserChangesNothing() {
     VehicleEditor fx;
-    fx.createItems({"Rifle"});
+    fx.createItems({QStringLiteral("Rifle")});
     fx.answerer.cancelChooser();
     fx.import();
     QCOMPARE(fx.answerer.seen().size(), 1);
     const SeenDialog chooser = fx.answerer.last();
     QCOMPARE(chooser.className, QStringLiteral("QFileDialog"));
     QCOMPARE(chooser.title, QStringLiteral("Import Vehicle JSON"));
-    QCOMPARE(chooser.nameFilters, QStringList{"JSON Files (*.json)"});
+    QCOMPARE(chooser.nameFilters, QStringList{QStringLiteral("JSON Files (*.json)")});
     QCOMPARE(chooser.fileMode, QStringLiteral("ExistingFile"));
     QVERIFY(!chooser.hasParent);
-    QVERIFY(!QFile::exists(fx.wd.filePath("vehicles.csv")));
-    QCOMPARE(fx.storeKeys(), QStringList{"Rifle"});
-    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList{"Rifle"});
+    QVERIFY(!QFile::exists(fx.wd.filePath(QStringLiteral("vehicles.csv"))));
+    QCOMPARE(fx.storeKeys(), QStringList{QStringLiteral("Rifle")});
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList{QStringLiteral("Rifle")});
 }
 
 void VehicleImportTest::importWritesCsvStoreRecordsAndList() {
     VehicleEditor fx;
-    fx.createItems({"Rifle"});
+    fx.createItems({QStringLiteral("Rifle")});
     fx.answerer.choose(fx.fixture(twoVehicles)).press(QMessageBox::Ok);
     fx.import();
     QCOMPARE(fx.answerer.messages(),
-             QStringList{"Attention|JSON successfully converted to CSV and saved in "
-                         "self.convertedData."});
+             QStringList{QStringLiteral("Attention|JSON successfully converted to CSV and saved in "
+                                        "self.convertedData.")});
     QCOMPARE(fx.answerer.last().icon, QMessageBox::Warning);
     QCOMPARE(fx.csv(), twoVehiclesCsv);
-    QCOMPARE(fx.vehicleKeys(), QStringList({"Hatchback", "Pickup"}));
-    QCOMPARE_RECORD(*fx.editor.vehicles().find("Pickup"),
+    QCOMPARE(fx.vehicleKeys(),
+             QStringList({QStringLiteral("Hatchback"), QStringLiteral("Pickup")}));
+    QCOMPARE_RECORD(*fx.editor.convertedData().find(QStringLiteral("Pickup")),
                     parsed(R"({"itemname": "Pickup", "buyCost": 2000, "sellPrice": 1200.5,
                                "attachments": []})"));
-    QCOMPARE(fx.storeKeys(), QStringList({"Rifle", "Hatchback", "Pickup"}));
-    QCOMPARE_RECORD(fx.record("Hatchback"),
+    QCOMPARE(fx.storeKeys(), QStringList({QStringLiteral("Rifle"), QStringLiteral("Hatchback"),
+                                          QStringLiteral("Pickup")}));
+    QCOMPARE_RECORD(fx.record(QStringLiteral("Hatchback")),
                     parsed(R"({"unique_name": "Hatchback", "sellPrice": 900, "buyPrice": 1500.0,
                                "attachmentUniqueNames": ["Wheel", "Door"]})"));
-    QCOMPARE_RECORD(fx.record("Pickup"),
+    QCOMPARE_RECORD(fx.record(QStringLiteral("Pickup")),
                     parsed(R"({"unique_name": "Pickup", "sellPrice": 1200.5, "buyPrice": 2000,
                                "attachmentUniqueNames": []})"));
-    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList({"Rifle", "Hatchback", "Pickup"}));
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable),
+             QStringList(
+                 {QStringLiteral("Rifle"), QStringLiteral("Hatchback"), QStringLiteral("Pickup")}));
     QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
 }
 
@@ -125,7 +130,7 @@ void VehicleImportTest::failuresStopWhereTheyHappen_data() {
     QTest::addColumn<QStringList>("listRows");
     QTest::addColumn<QString>("reportEnd");
 
-    const QStringList before{"Rifle"};
+    const QStringList before{QStringLiteral("Rifle")};
     QTest::newRow("not JSON") << QByteArray("{\"vehicles\": [") << QByteArray("-") << QStringList()
                               << false << before << before
                               << "JsonSyntaxError: Expecting value: "
@@ -136,29 +141,31 @@ void VehicleImportTest::failuresStopWhereTheyHappen_data() {
     QTest::newRow("element not an object")
         << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
                           "attachments": []}, 7]})")
-        << (header + "A,1,2,,,[]\r\n") << QStringList{"A"} << false << before << before
-        << "DataError";
+        << (header + "A,1,2,,,[]\r\n") << QStringList{QStringLiteral("A")} << false << before
+        << before << "DataError";
     QTest::newRow("unknown key")
         << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
                           "attachments": []}, {"itemname": "B", "wheels": 4}]})")
-        << (header + "A,1,2,,,[]\r\n") << QStringList{"A"} << false << before << before
-        << "DataError";
+        << (header + "A,1,2,,,[]\r\n") << QStringList{QStringLiteral("A")} << false << before
+        << before << "DataError";
     QTest::newRow("no itemname")
         << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
                           "attachments": []}, {"buyCost": 5}]})")
-        << (header + "A,1,2,,,[]\r\n,5,,,,\r\n") << QStringList{"A"} << false << before << before
-        << "DataError: A vehicle has no 'itemname'";
+        << (header + "A,1,2,,,[]\r\n,5,,,,\r\n") << QStringList{QStringLiteral("A")} << false
+        << before << before << "DataError: A vehicle has no 'itemname'";
     QTest::newRow("no sellPrice")
         << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
                           "attachments": []}, {"itemname": "B", "buyCost": 5,
                           "attachments": []}]})")
-        << (header + "A,1,2,,,[]\r\nB,5,,,,[]\r\n") << QStringList({"A", "B"}) << true
-        << QStringList({"Rifle", "A"}) << before << "DataError: The vehicle 'B' has no 'sellPrice'";
+        << (header + "A,1,2,,,[]\r\nB,5,,,,[]\r\n")
+        << QStringList({QStringLiteral("A"), QStringLiteral("B")}) << true
+        << QStringList({QStringLiteral("Rifle"), QStringLiteral("A")}) << before
+        << QStringLiteral("DataError: The vehicle 'B' has no 'sellPrice'");
     QTest::newRow("attachments not a list")
         << QByteArray(R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
                           "attachments": "Wheel"}]})")
-        << (header + "A,1,2,,,Wheel\r\n") << QStringList{"A"} << true << before << before
-        << "DataError: The attachments of the vehicle 'A' are not a list";
+        << (header + "A,1,2,,,Wheel\r\n") << QStringList{QStringLiteral("A")} << true << before
+        << before << "DataError: The attachments of the vehicle 'A' are not a list";
 }
 
 void VehicleImportTest::failuresStopWhereTheyHappen() {
@@ -170,7 +177,7 @@ void VehicleImportTest::failuresStopWhereTheyHappen() {
     QFETCH(QStringList, listRows);
     QFETCH(QString, reportEnd);
     VehicleEditor fx;
-    fx.createItems({"Rifle"});
+    fx.createItems({QStringLiteral("Rifle")});
     fx.answerer.choose(fx.fixture(input));
     if (noticeShown)
         fx.answerer.press(QMessageBox::Ok);
@@ -183,7 +190,7 @@ void VehicleImportTest::failuresStopWhereTheyHappen() {
              qPrintable(error.detailedText));
     QCOMPARE(fx.answerer.messages().size(), noticeShown ? 2 : 1);
     if (csv == "-")
-        QVERIFY(!QFile::exists(fx.wd.filePath("vehicles.csv")));
+        QVERIFY(!QFile::exists(fx.wd.filePath(QStringLiteral("vehicles.csv"))));
     else
         QCOMPARE(fx.csv(), csv);
     QCOMPARE(fx.vehicleKeys(), vehicles);
@@ -197,36 +204,43 @@ void VehicleImportTest::laterImportRewritesEveryVehicleOfTheRun() {
     fx.answerer.choose(fx.fixture(twoVehicles)).press(QMessageBox::Ok);
     fx.import();
     // An edit of an imported record is lost at the next import.
-    fx.store().find("Pickup")->operator[]("sellPrice") = 1;
+    fx.store().find(QStringLiteral("Pickup"))->operator[]("sellPrice") = 1;
     const QByteArray second = R"({"vehicles": [
         {"itemname": "Van", "buyCost": 10, "sellPrice": 5, "attachments": ["Roof"]},
         {"itemname": "Hatchback", "buyCost": 99, "sellPrice": 98, "attachments": []}]})";
-    fx.answerer.choose(fx.fixture(second, "second.json")).press(QMessageBox::Ok);
+    fx.answerer.choose(fx.fixture(second, QStringLiteral("second.json"))).press(QMessageBox::Ok);
     fx.import();
     QCOMPARE(fx.csv(), header + "Van,10,5,,,['Roof']\r\nHatchback,99,98,,,[]\r\n");
-    QCOMPARE(fx.vehicleKeys(), QStringList({"Hatchback", "Pickup", "Van"}));
-    QCOMPARE(fx.storeKeys(), QStringList({"Hatchback", "Pickup", "Van"}));
-    QCOMPARE(fx.record("Pickup")["sellPrice"], RecordObject(1200.5));
-    QCOMPARE_RECORD(fx.record("Hatchback"),
+    QCOMPARE(fx.vehicleKeys(), QStringList({QStringLiteral("Hatchback"), QStringLiteral("Pickup"),
+                                            QStringLiteral("Van")}));
+    QCOMPARE(fx.storeKeys(), QStringList({QStringLiteral("Hatchback"), QStringLiteral("Pickup"),
+                                          QStringLiteral("Van")}));
+    QCOMPARE(fx.record(QStringLiteral("Pickup"))["sellPrice"], RecordObject(1200.5));
+    QCOMPARE_RECORD(fx.record(QStringLiteral("Hatchback")),
                     parsed(R"({"unique_name": "Hatchback", "sellPrice": 98, "buyPrice": 99,
                                "attachmentUniqueNames": []})"));
-    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList({"Hatchback", "Pickup", "Van"}));
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable),
+             QStringList(
+                 {QStringLiteral("Hatchback"), QStringLiteral("Pickup"), QStringLiteral("Van")}));
 }
 
 void VehicleImportTest::vehicleReplacesPriceItemOfItsName() {
     VehicleEditor fx;
-    fx.createItems({"Rifle", "Pickup", "Knife"});
+    fx.createItems({QStringLiteral("Rifle"), QStringLiteral("Pickup"), QStringLiteral("Knife")});
     const QByteArray list = R"({"vehicles": [
         {"itemname": "Pickup", "buyCost": 1, "sellPrice": 2, "attachments": []},
         {"itemname": "Pickup", "buyCost": 3, "sellPrice": 4, "attachments": ["Rifle"]}]})";
     fx.answerer.choose(fx.fixture(list)).press(QMessageBox::Ok);
     fx.import();
     QCOMPARE(fx.csv(), header + "Pickup,1,2,,,[]\r\nPickup,3,4,,,['Rifle']\r\n");
-    QCOMPARE(fx.storeKeys(), QStringList({"Rifle", "Pickup", "Knife"}));
-    QCOMPARE_RECORD(fx.record("Pickup"),
+    QCOMPARE(fx.storeKeys(), QStringList({QStringLiteral("Rifle"), QStringLiteral("Pickup"),
+                                          QStringLiteral("Knife")}));
+    QCOMPARE_RECORD(fx.record(QStringLiteral("Pickup")),
                     parsed(R"({"unique_name": "Pickup", "sellPrice": 4, "buyPrice": 3,
                                "attachmentUniqueNames": ["Rifle"]})"));
-    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList({"Rifle", "Pickup", "Knife"}));
+    QCOMPARE(
+        fx.column0(fx.ui().uniqueNameTable),
+        QStringList({QStringLiteral("Rifle"), QStringLiteral("Pickup"), QStringLiteral("Knife")}));
 }
 
 void VehicleImportTest::localeEncodingReadsAndWrites() {
@@ -242,9 +256,9 @@ void VehicleImportTest::localeEncodingReadsAndWrites() {
     // A character the encoding cannot hold is refused, not replaced.
     const QByteArray euro = R"({"vehicles": [{"itemname": "A", "buyCost": 1, "sellPrice": 2,
                                  "color": "\u20ac", "attachments": []}]})";
-    fx.answerer.choose(fx.fixture(euro, "euro.json")).press(QMessageBox::Ok);
+    fx.answerer.choose(fx.fixture(euro, QStringLiteral("euro.json"))).press(QMessageBox::Ok);
     fx.import();
-    QVERIFY(fx.answerer.last().detailedText.startsWith("EncodingError"));
+    QVERIFY(fx.answerer.last().detailedText.startsWith(QStringLiteral("EncodingError")));
     QCOMPARE(fx.csv(), header + "Coup\xe9,1,2,,,[]\r\n");
     QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
 }
@@ -252,7 +266,7 @@ void VehicleImportTest::localeEncodingReadsAndWrites() {
 void VehicleImportTest::priceItemFeaturesTreatFourKeyRecords() {
     VehicleEditor fx;
     QVERIFY(fx.exposed());
-    fx.createItems({"Rifle"});
+    fx.createItems({QStringLiteral("Rifle")});
     fx.answerer.choose(fx.fixture(twoVehicles)).press(QMessageBox::Ok);
     fx.import();
     QTableWidget* list = fx.ui().uniqueNameTable;
@@ -260,67 +274,73 @@ void VehicleImportTest::priceItemFeaturesTreatFourKeyRecords() {
     clickCell(list, 1);
     QCOMPARE(fx.ui().buyPrice->text(), QStringLiteral("1500.0"));
     QCOMPARE(fx.ui().sellPrice->text(), QStringLiteral("900"));
-    QCOMPARE(fx.column0(fx.ui().addAttachment), QStringList({"Wheel", "Door"}));
+    QCOMPARE(fx.column0(fx.ui().addAttachment),
+             QStringList({QStringLiteral("Wheel"), QStringLiteral("Door")}));
     QCOMPARE(fx.column0(fx.ui().addOptional), QStringList());
     // Attached to: the attachment list exists, the optional list does not.
     QVERIFY(pressRowButton(list, 0, 1));
     QVERIFY(pressRowButton(list, 0, 2));
-    QCOMPARE(fx.record("Hatchback")["attachmentUniqueNames"],
+    QCOMPARE(fx.record(QStringLiteral("Hatchback"))["attachmentUniqueNames"],
              RecordObject::parse(R"(["Wheel", "Door", "Rifle"])"));
-    QVERIFY(!fx.record("Hatchback").contains("optionalAttachmentUniqueNames"));
+    QVERIFY(!fx.record(QStringLiteral("Hatchback")).contains("optionalAttachmentUniqueNames"));
     // Exported with its own keys.
-    const QString folder = fx.wd.filePath("export");
+    const QString folder = fx.wd.filePath(QStringLiteral("export"));
     QVERIFY(QDir().mkpath(folder));
     fx.answerer.choose(folder).press(QMessageBox::Ok);
     fx.ui().actionExportPriceItems->trigger();
-    QCOMPARE(readFixture(folder + "/Pickup.json"),
+    QCOMPARE(readFixture(folder + QStringLiteral("/Pickup.json")),
              QByteArray("{\n    \"unique_name\": \"Pickup\",\n    \"sellPrice\": 1200.5,\n"
                         "    \"buyPrice\": 2000,\n    \"attachmentUniqueNames\": []\n}"));
     // Imported back: named in the final notice, since it lacks the price
     // item's own keys.
     QDir exported(folder);
-    for (const QString& name : exported.entryList({"*.json"}))
-        if (name != "Rifle.json" && name != "Pickup.json")
+    for (const QString& name : exported.entryList({QStringLiteral("*.json")}))
+        if (name != QStringLiteral("Rifle.json") && name != QStringLiteral("Pickup.json"))
             QVERIFY(exported.remove(name));
     fx.answerer.press(QMessageBox::Yes).choose(folder).press(QMessageBox::Ok);
     fx.ui().actionImportPriceItemJsonFiles->trigger();
     QCOMPARE(fx.answerer.last().text,
              QStringLiteral("The following JSON files could not be loaded:\n\nPickup.json"));
-    QCOMPARE(fx.storeKeys(), QStringList{"Rifle"});
+    QCOMPARE(fx.storeKeys(), QStringList{QStringLiteral("Rifle")});
     QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
 }
 
 void VehicleImportTest::unwritableCsvStoresNothing() {
     VehicleEditor fx;
-    fx.answerer.choose(fx.fixture(oneVehicle("Keep"), "keep.json")).press(QMessageBox::Ok);
+    fx.answerer.choose(fx.fixture(oneVehicle("Keep"), QStringLiteral("keep.json")))
+        .press(QMessageBox::Ok);
     fx.import();
-    QCOMPARE(fx.storeKeys(), QStringList{"Keep"});
+    QCOMPARE(fx.storeKeys(), QStringList{QStringLiteral("Keep")});
 
     // A folder stands where "vehicles.csv" must be written.
-    QVERIFY(QFile::remove(fx.wd.filePath("vehicles.csv")));
-    QVERIFY(QDir(fx.wd.path()).mkdir("vehicles.csv"));
+    QVERIFY(QFile::remove(fx.wd.filePath(QStringLiteral("vehicles.csv"))));
+    QVERIFY(QDir(fx.wd.path()).mkdir(QStringLiteral("vehicles.csv")));
     fx.answerer.clearSeen();
-    fx.answerer.choose(fx.fixture(oneVehicle("V1"), "v1.json")).press(QMessageBox::Ok);
+    fx.answerer.choose(fx.fixture(oneVehicle("V1"), QStringLiteral("v1.json")))
+        .press(QMessageBox::Ok);
     fx.import();
     QCOMPARE(fx.answerer.seen().size(), 2);
     QCOMPARE(fx.answerer.last().title, QStringLiteral("An error occurred"));
-    QVERIFY2(fx.answerer.last().detailedText.endsWith(
-                 "Cannot write 'vehicles.csv': " + QString::fromLocal8Bit(std::strerror(EISDIR))),
-             qPrintable(fx.answerer.last().detailedText));
-    QCOMPARE(fx.vehicleKeys(), QStringList{"Keep"});
-    QCOMPARE(fx.storeKeys(), QStringList{"Keep"});
+    QVERIFY2(
+        fx.answerer.last().detailedText.endsWith(QStringLiteral("Cannot write 'vehicles.csv': ") +
+                                                 QString::fromLocal8Bit(std::strerror(EISDIR))),
+        qPrintable(fx.answerer.last().detailedText));
+    QCOMPARE(fx.vehicleKeys(), QStringList{QStringLiteral("Keep")});
+    QCOMPARE(fx.storeKeys(), QStringList{QStringLiteral("Keep")});
 
-    QVERIFY(QDir(fx.wd.path()).rmdir("vehicles.csv"));
-    fx.answerer.choose(fx.fixture(oneVehicle("Z"), "z.json")).press(QMessageBox::Ok);
+    QVERIFY(QDir(fx.wd.path()).rmdir(QStringLiteral("vehicles.csv")));
+    fx.answerer.choose(fx.fixture(oneVehicle("Z"), QStringLiteral("z.json")))
+        .press(QMessageBox::Ok);
     fx.import();
-    QCOMPARE(fx.storeKeys(), QStringList({"Keep", "Z"}));
-    QCOMPARE(fx.column0(fx.ui().uniqueNameTable), QStringList({"Keep", "Z"}));
+    QCOMPARE(fx.storeKeys(), QStringList({QStringLiteral("Keep"), QStringLiteral("Z")}));
+    QCOMPARE(fx.column0(fx.ui().uniqueNameTable),
+             QStringList({QStringLiteral("Keep"), QStringLiteral("Z")}));
     QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
 }
 
 void VehicleImportTest::csvWriteErrorNamesTheReason() {
     VehicleEditor fx;
-    fx.createItems({"Rifle"});
+    fx.createItems({QStringLiteral("Rifle")});
     const QString input = fx.fixture(twoVehicles);
     fx.answerer.choose(input).press(QMessageBox::Ok);
     {
@@ -328,12 +348,15 @@ void VehicleImportTest::csvWriteErrorNamesTheReason() {
         fx.import();
     }
     QCOMPARE(fx.answerer.seen().size(), 2);
-    QVERIFY2(fx.answerer.last().detailedText.endsWith("Cannot write 'vehicles.csv': " +
-                                                      QString::fromLocal8Bit(std::strerror(EFBIG))),
-             qPrintable(fx.answerer.last().detailedText));
-    QCOMPARE(folderEntries(fx.wd.path()), QStringList({"CsvDataBase", "image", "input"}));
+    QVERIFY2(
+        fx.answerer.last().detailedText.endsWith(QStringLiteral("Cannot write 'vehicles.csv': ") +
+                                                 QString::fromLocal8Bit(std::strerror(EFBIG))),
+        qPrintable(fx.answerer.last().detailedText));
+    QCOMPARE(folderEntries(fx.wd.path()),
+             QStringList({QStringLiteral("CsvDataBase"), QStringLiteral("image"),
+                          QStringLiteral("input")}));
     QCOMPARE(fx.vehicleKeys(), QStringList());
-    QCOMPARE(fx.storeKeys(), QStringList{"Rifle"});
+    QCOMPARE(fx.storeKeys(), QStringList{QStringLiteral("Rifle")});
     QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
 }
 
@@ -347,16 +370,16 @@ void VehicleImportTest::linkAtCsvIsReplaced() {
     QFETCH(bool, dangling);
     VehicleEditor fx;
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.filePath("precious.csv");
+    const QString outside = elsewhere.filePath(QStringLiteral("precious.csv"));
     if (!dangling)
         writeFixture(outside, "precious");
-    QVERIFY(QFile::link(outside, fx.wd.filePath("vehicles.csv")));
+    QVERIFY(QFile::link(outside, fx.wd.filePath(QStringLiteral("vehicles.csv"))));
     fx.answerer.choose(fx.fixture(twoVehicles)).press(QMessageBox::Ok);
     fx.import();
-    QVERIFY(!QFileInfo(fx.wd.filePath("vehicles.csv")).isSymLink());
+    QVERIFY(!QFileInfo(fx.wd.filePath(QStringLiteral("vehicles.csv"))).isSymLink());
     QCOMPARE(fx.csv(), twoVehiclesCsv);
     QCOMPARE(folderEntries(elsewhere.path()),
-             dangling ? QStringList() : QStringList{"precious.csv"});
+             dangling ? QStringList() : QStringList{QStringLiteral("precious.csv")});
     if (!dangling)
         QCOMPARE(readFixture(outside), QByteArray("precious"));
     QCOMPARE(fx.answerer.unexpectedDialogs(), 0);

@@ -1,6 +1,6 @@
-#include "MainPopups.h"
+#include "app/MainPopups.h"
 
-MainPopups::MainPopups(QMainWindow& popup) : popup(popup) {}
+MainPopups::MainPopups(QMainWindow& popup) : m_popup(popup) {}
 
 QMessageBox::StandardButton MainPopups::showPopup(const QString& message,
                                                   QMessageBox::Icon icon) const {

@@ -14,5 +14,5 @@ public:
                                           QMessageBox::Icon icon = QMessageBox::Warning) const;
 
 private:
-    QMainWindow& popup;
+    QMainWindow& m_popup;
 };

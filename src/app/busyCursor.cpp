@@ -1,4 +1,4 @@
-#include "busyCursor.h"
+#include "app/busyCursor.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "busyCursor.h"
-#include "guard.h"
+#include "app/busyCursor.h"
+#include "app/guard.h"
 
 // connectGuarded for the long operations (loading a mission, filling the type
 // table, adding, exporting and importing): the handler runs under the guard

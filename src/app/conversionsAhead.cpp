@@ -1,8 +1,8 @@
-#include "conversionsAhead.h"
+#include "app/conversionsAhead.h"
 
-#include "convertXmlToCsv.h"
-#include "fileIo.h"
-#include "typesXml.h"
+#include "app/convertXmlToCsv.h"
+#include "formats/fileIo.h"
+#include "formats/typesXml.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_jobs;    // from the oldest not taken by the writer
-    std::size_t m_started = 0; // jobs of m_jobs handed to a worker
+    std::size_t m_started = 0; // jobs of jobs handed to a worker
     std::size_t m_unwritten = 0;
     bool m_writing = false;
     bool m_stopping = false;

@@ -1,16 +1,16 @@
-#include "convertXmlToCsv.h"
+#include "app/convertXmlToCsv.h"
 
-#include "conversionsAhead.h"
-#include "jsonFormat.h"
+#include "app/conversionsAhead.h"
+#include "formats/jsonFormat.h"
 
 #include <memory>
 
-ConvertXmlToCsv::ConvertXmlToCsv(const QStringList& prefixFile) : prefixFile(prefixFile) {
+ConvertXmlToCsv::ConvertXmlToCsv(const QStringList& prefixFile) : m_prefixFile(prefixFile) {
     createCsvDataBaseFolder();
 }
 
 ConvertXmlToCsv::ConvertXmlToCsv(const QStringList& prefixFile, ConversionsAhead& started)
-    : prefixFile(prefixFile), ahead(&started) {
+    : m_prefixFile(prefixFile), m_ahead(&started) {
     createCsvDataBaseFolder();
 }
 
@@ -23,11 +23,11 @@ void ConvertXmlToCsv::convertXmlTypesToCsv() {
     // Converted on worker threads, written in list order: the first failing
     // file stops the conversion after every file before it is written.
     std::unique_ptr<ConversionsAhead> own;
-    if (!ahead) {
+    if (!m_ahead) {
         own = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
-        for (const QString& path : prefixFile)
+        for (const QString& path : m_prefixFile)
             own->add(path);
-        ahead = own.get();
+        m_ahead = own.get();
     }
-    ahead->finish();
+    m_ahead->finish();
 }

@@ -24,6 +24,6 @@ public:
     void convertXmlTypesToCsv();
 
 private:
-    QStringList prefixFile;
-    ConversionsAhead* ahead = nullptr;
+    QStringList m_prefixFile;
+    ConversionsAhead* m_ahead = nullptr;
 };

@@ -1,7 +1,7 @@
-#include "editorApp.h"
+#include "app/editorApp.h"
 
-#include "errorReport.h"
-#include "mossfenEditor.h"
+#include "app/errorReport.h"
+#include "app/mossfenEditor.h"
 
 #include <QApplication>
 #include <QIcon>

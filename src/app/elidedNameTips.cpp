@@ -1,4 +1,4 @@
-#include "elidedNameTips.h"
+#include "app/elidedNameTips.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,4 +1,4 @@
-#include "emptyViewHint.h"
+#include "app/emptyViewHint.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

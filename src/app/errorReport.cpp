@@ -1,6 +1,6 @@
-#include "errorReport.h"
+#include "app/errorReport.h"
 
-#include "mossfenError.h"
+#include "formats/mossfenError.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errorReport.h"
+#include "app/errorReport.h"
 
 #include <QObject>
 #include <exception>

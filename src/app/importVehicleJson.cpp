@@ -1,16 +1,16 @@
-#include "importVehicleJson.h"
+#include "app/importVehicleJson.h"
 
-#include "MainPopups.h"
-#include "busyGuard.h"
+#include "app/MainPopups.h"
+#include "app/busyGuard.h"
+#include "app/guard.h"
+#include "app/uniqueName.h"
 #include "core/vehicleList.h"
-#include "fileIo.h"
-#include "guard.h"
-#include "jsonFormat.h"
-#include "localText.h"
-#include "mossfenError.h"
+#include "formats/fileIo.h"
+#include "formats/jsonFormat.h"
+#include "formats/localText.h"
+#include "formats/mossfenError.h"
+#include "formats/vehicleCsv.h"
 #include "ui_form.h"
-#include "uniqueName.h"
-#include "vehicleCsv.h"
 
 #include <QFileDialog>
 #include <exception>
@@ -27,10 +27,10 @@ ImportVehicleJson::ImportVehicleJson(Ui_MainWindow& ui, RecordStore& uniqueNameD
                                      RecordStore& uniqueCarNamesData, RecordStore& convertedData,
                                      MainPopups& mainPopups, UniqueNameItems& uniqueName,
                                      UniqueCarNames& uniqueCarNames)
-    : ui(ui), uniqueNameData(uniqueNameData), uniqueCarNamesData(uniqueCarNamesData),
-      convertedData(convertedData), mainPopups(mainPopups), uniqueName(uniqueName),
-      uniqueCarNames(uniqueCarNames) {
-    connectGuardedBusy(ui.actionImportVehicleJson, &QAction::triggered, this,
+    : m_ui(ui), m_uniqueNameData(uniqueNameData), m_uniqueCarNamesData(uniqueCarNamesData),
+      m_convertedData(convertedData), m_mainPopups(mainPopups), m_uniqueName(uniqueName),
+      m_uniqueCarNames(uniqueCarNames) {
+    connectGuardedBusy(m_ui.actionImportVehicleJson, &QAction::triggered, this,
                        [this] { import_and_convert_vehicle_json(); });
 }
 
@@ -44,7 +44,7 @@ void ImportVehicleJson::import_and_convert_vehicle_json() {
     const RecordObject document = json::read(text.toUtf8());
     json_to_csv(document);
     // The notice names the store as the tool always has ("self.convertedData").
-    mainPopups.showPopup(
+    m_mainPopups.showPopup(
         QStringLiteral("JSON successfully converted to CSV and saved in self.convertedData."));
     extract_data_to_unique_name();
     importPriceItemJsonFiles();
@@ -67,23 +67,23 @@ void ImportVehicleJson::json_to_csv(const RecordObject& document) {
     }
     fileIo::writeAtomically(vehiclesCsvPath, localText::encode(content, vehiclesCsvPath));
     for (const auto& [itemName, vehicle] : converted)
-        convertedData.insertOrAssign(itemName, *vehicle);
+        m_convertedData.insertOrAssign(itemName, *vehicle);
     if (failure)
         std::rethrow_exception(failure);
 }
 
 void ImportVehicleJson::extract_data_to_unique_name() {
-    for (const auto& [itemName, vehicle] : convertedData)
-        uniqueNameData.insertOrAssign(itemName, vehicleList::priceItemOf(itemName, vehicle));
+    for (const auto& [itemName, vehicle] : m_convertedData)
+        m_uniqueNameData.insertOrAssign(itemName, vehicleList::priceItemOf(itemName, vehicle));
 }
 
 void ImportVehicleJson::importPriceItemJsonFiles() {
-    uniqueName.clearAllTable(ui.uniqueNameTable);
-    uniqueName.clearAllTable(ui.addAttachment);
-    uniqueName.clearAllTable(ui.addOptional);
+    m_uniqueName.clearAllTable(m_ui.uniqueNameTable);
+    m_uniqueName.clearAllTable(m_ui.addAttachment);
+    m_uniqueName.clearAllTable(m_ui.addOptional);
     QStringList names;
-    names.reserve(uniqueNameData.size());
-    for (const auto& entry : std::as_const(uniqueNameData))
+    names.reserve(m_uniqueNameData.size());
+    for (const auto& entry : std::as_const(m_uniqueNameData))
         names.append(entry.first);
-    uniqueName.insertItemsToTable(names);
+    m_uniqueName.insertItemsToTable(names);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordStore.h"
+#include "formats/recordStore.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -34,11 +34,11 @@ public:
     void importPriceItemJsonFiles();
 
 private:
-    Ui_MainWindow& ui;
-    RecordStore& uniqueNameData;
-    RecordStore& uniqueCarNamesData;
-    RecordStore& convertedData;
-    MainPopups& mainPopups;
-    UniqueNameItems& uniqueName;
-    UniqueCarNames& uniqueCarNames;
+    Ui_MainWindow& m_ui;
+    RecordStore& m_uniqueNameData;
+    RecordStore& m_uniqueCarNamesData;
+    RecordStore& m_convertedData;
+    MainPopups& m_mainPopups;
+    UniqueNameItems& m_uniqueName;
+    UniqueCarNames& m_uniqueCarNames;
 };

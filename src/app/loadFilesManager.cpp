@@ -1,59 +1,59 @@
-#include "loadFilesManager.h"
+#include "app/loadFilesManager.h"
 
-#include "busyGuard.h"
-#include "conversionsAhead.h"
-#include "convertXmlToCsv.h"
+#include "app/busyGuard.h"
+#include "app/conversionsAhead.h"
+#include "app/convertXmlToCsv.h"
+#include "app/errorReport.h"
+#include "app/guard.h"
+#include "app/recordFiles.h"
+#include "app/showXmlData.h"
 #include "core/missionScan.h"
-#include "errorReport.h"
-#include "guard.h"
-#include "jsonFormat.h"
-#include "mossfenError.h"
-#include "nativeFile.h"
-#include "recordFiles.h"
-#include "showXmlData.h"
-#include "typesXml.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
+#include "formats/nativeFile.h"
+#include "formats/typesXml.h"
 #include "ui_form.h"
 
 #include <QFileInfo>
 
 LoadFilesManager::LoadFilesManager(Ui_MainWindow& ui, ShowXmlData& showXmlDataToTable)
-    : ui(ui), showXmlDataToTable(showXmlDataToTable) {
-    connectGuardedBusy(ui.actionLoadMPMission, &QAction::triggered, this,
+    : m_ui(ui), m_showXmlDataToTable(showXmlDataToTable) {
+    connectGuardedBusy(m_ui.actionLoadMPMission, &QAction::triggered, this,
                        [this] { loadMissionFolder(); });
 }
 
 LoadFilesManager::~LoadFilesManager() = default;
 
 void LoadFilesManager::loadMissionFolder() {
-    missionFolderPath =
-        recordFiles::chooseFolder(QStringLiteral("Select Mission Folder"), ui.centralwidget);
-    loadXmlWithPrefix(missionFolderPath);
+    m_missionFolderPath =
+        recordFiles::chooseFolder(QStringLiteral("Select Mission Folder"), m_ui.centralwidget);
+    loadXmlWithPrefix(m_missionFolderPath);
     sendDataToConvertXmlToCsv();
-    showXmlDataToTable.loadFileFilter();
+    m_showXmlDataToTable.loadFileFilter();
 }
 
 void LoadFilesManager::loadXmlWithPrefix(const QString& folderPath) {
     if (folderPath.isEmpty())
         return;
-    if (!conversions) {
-        conversions = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
-        for (const QString& path : prefixFile)
-            conversions->add(path);
+    if (!m_conversions) {
+        m_conversions = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
+        for (const QString& path : m_prefixFile)
+            m_conversions->add(path);
         // With the cache folder in place, each cache file is written as
         // soon as it is converted; otherwise once the conversion has made
         // the folder.
         if (QFileInfo(csvCache::folder()).isDir())
-            conversions->startWriting();
+            m_conversions->startWriting();
     }
     missionScan::walk(folderPath, [this](const QString& path) { examineXmlFile(path); });
 }
 
 void LoadFilesManager::examineXmlFile(const QString& path) {
-    if (searchedXmlFiles.contains(path))
+    if (m_searchedXmlFiles.contains(path))
         return;
     // Marked before it is opened: a file that fails to read is not tried
     // again in this run.
-    searchedXmlFiles.insert(path);
+    m_searchedXmlFiles.insert(path);
     try {
         if (!typesXml::hasTypesPrefix(path))
             return;
@@ -71,16 +71,16 @@ void LoadFilesManager::examineXmlFile(const QString& path) {
 }
 
 void LoadFilesManager::listTypesFile(const QString& path) {
-    prefixFile.append(path);
-    conversions->add(path);
+    m_prefixFile.append(path);
+    m_conversions->add(path);
 }
 
 void LoadFilesManager::sendDataToConvertXmlToCsv() {
-    if (!conversions) {
-        ConvertXmlToCsv converter(prefixFile);
+    if (!m_conversions) {
+        ConvertXmlToCsv converter(m_prefixFile);
         return;
     }
     // Taken over even when the conversion fails: the next load starts anew.
-    const std::unique_ptr<ConversionsAhead> started = std::move(conversions);
-    ConvertXmlToCsv converter(prefixFile, *started);
+    const std::unique_ptr<ConversionsAhead> started = std::move(m_conversions);
+    ConvertXmlToCsv converter(m_prefixFile, *started);
 }

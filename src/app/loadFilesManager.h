@@ -34,9 +34,9 @@ public:
     // Converts every types file found in this run into the cache.
     void sendDataToConvertXmlToCsv();
 
-    const QString& missionFolder() const { return missionFolderPath; }
-    const QStringList& typesFiles() const { return prefixFile; }
-    const QSet<QString>& examinedXmlFiles() const { return searchedXmlFiles; }
+    const QString& missionFolderPath() const { return m_missionFolderPath; }
+    const QStringList& prefixFile() const { return m_prefixFile; }
+    const QSet<QString>& searchedXmlFiles() const { return m_searchedXmlFiles; }
 
 private:
     void examineXmlFile(const QString& path);
@@ -44,11 +44,11 @@ private:
 
     // The conversion of the listed files, started by the scan so that the
     // parsing runs beside it; handed to the conversion that follows.
-    std::unique_ptr<ConversionsAhead> conversions;
+    std::unique_ptr<ConversionsAhead> m_conversions;
 
-    Ui_MainWindow& ui;
-    ShowXmlData& showXmlDataToTable;
-    QString missionFolderPath;
-    QStringList prefixFile;
-    QSet<QString> searchedXmlFiles;
+    Ui_MainWindow& m_ui;
+    ShowXmlData& m_showXmlDataToTable;
+    QString m_missionFolderPath;
+    QStringList m_prefixFile;
+    QSet<QString> m_searchedXmlFiles;
 };

@@ -1,4 +1,4 @@
-#include "memoryHeadroom.h"
+#include "app/memoryHeadroom.h"
 
 #include <cstdlib>
 #include <new>

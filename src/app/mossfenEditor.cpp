@@ -1,43 +1,43 @@
-#include "mossfenEditor.h"
+#include "app/mossfenEditor.h"
 
-#include "errorReport.h"
-#include "guard.h"
-#include "importVehicleJson.h"
-#include "literalNotation.h"
-#include "loadFilesManager.h"
-#include "showXmlData.h"
+#include "app/errorReport.h"
+#include "app/guard.h"
+#include "app/importVehicleJson.h"
+#include "app/loadFilesManager.h"
+#include "app/showXmlData.h"
+#include "app/uniqueCarNames.h"
+#include "app/uniqueName.h"
+#include "app/viewGuidance.h"
+#include "formats/literalNotation.h"
 #include "ui_form.h"
-#include "uniqueCarNames.h"
-#include "uniqueName.h"
-#include "viewGuidance.h"
 
 MossfenEditor::MossfenEditor(bool developmentMode)
-    : QMainWindow(nullptr), ui(std::make_unique<Ui_MainWindow>()), developmentMode(developmentMode),
-      mainPopups(*this) {
-    ui->setupUi(this);
-    uniqueName =
-        std::make_unique<UniqueNameItems>(*ui, uniqueNameData, uniqueCarNamesData, mainPopups);
-    uniqueCarNames =
-        std::make_unique<UniqueCarNames>(*ui, uniqueCarNamesData, uniqueNameData, mainPopups);
-    importVehicleJson =
-        std::make_unique<ImportVehicleJson>(*ui, uniqueNameData, uniqueCarNamesData, convertedData,
-                                            mainPopups, *uniqueName, *uniqueCarNames);
-    showXmlDataToTable = std::make_unique<ShowXmlData>(*ui);
-    loadFilesManager = std::make_unique<LoadFilesManager>(*ui, *showXmlDataToTable);
-    installViewGuidance(*ui);
+    : QMainWindow(nullptr), m_ui(std::make_unique<Ui_MainWindow>()),
+      m_developmentMode(developmentMode), m_mainPopups(*this) {
+    m_ui->setupUi(this);
+    m_uniqueName = std::make_unique<UniqueNameItems>(*m_ui, m_uniqueNameData, m_uniqueCarNamesData,
+                                                     m_mainPopups);
+    m_uniqueCarNames = std::make_unique<UniqueCarNames>(*m_ui, m_uniqueCarNamesData,
+                                                        m_uniqueNameData, m_mainPopups);
+    m_importVehicleJson = std::make_unique<ImportVehicleJson>(
+        *m_ui, m_uniqueNameData, m_uniqueCarNamesData, m_convertedData, m_mainPopups, *m_uniqueName,
+        *m_uniqueCarNames);
+    m_showXmlDataToTable = std::make_unique<ShowXmlData>(*m_ui);
+    m_loadFilesManager = std::make_unique<LoadFilesManager>(*m_ui, *m_showXmlDataToTable);
+    installViewGuidance(*m_ui);
 
-    connectGuarded(ui->printData, &QPushButton::clicked, this, [this] { printTest(); });
-    ui->printData->setVisible(this->developmentMode);
-    ui->actionImportVehicleJson->setVisible(this->developmentMode);
+    connectGuarded(m_ui->printData, &QPushButton::clicked, this, [this] { printTest(); });
+    m_ui->printData->setVisible(m_developmentMode);
+    m_ui->actionImportVehicleJson->setVisible(m_developmentMode);
 }
 
 MossfenEditor::~MossfenEditor() = default;
 
 void MossfenEditor::printTest() {
     try {
-        printData(uniqueNameData, QStringLiteral("Unique Name"));
-        printData(uniqueCarNamesData, QStringLiteral("Unique Car Names"));
-        printData(convertedData, QStringLiteral("Vehicle JSON Data"));
+        printData(m_uniqueNameData, QStringLiteral("Unique Name"));
+        printData(m_uniqueCarNamesData, QStringLiteral("Unique Car Names"));
+        printData(m_convertedData, QStringLiteral("Vehicle JSON Data"));
     } catch (...) {
         handleError(std::current_exception());
     }

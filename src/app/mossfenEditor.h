@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainPopups.h"
-#include "recordStore.h"
+#include "app/MainPopups.h"
+#include "formats/recordStore.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -24,14 +24,14 @@ public:
     explicit MossfenEditor(bool developmentMode = false);
     ~MossfenEditor() override;
 
-    Ui_MainWindow& form() { return *ui; }
-    RecordStore& priceItems() { return uniqueNameData; }
-    RecordStore& carConfigs() { return uniqueCarNamesData; }
-    RecordStore& vehicles() { return convertedData; }
-    UniqueNameItems& priceItemController() { return *uniqueName; }
-    UniqueCarNames& carConfigController() { return *uniqueCarNames; }
-    ShowXmlData& catalogueView() { return *showXmlDataToTable; }
-    LoadFilesManager& missionLoader() { return *loadFilesManager; }
+    Ui_MainWindow& ui() { return *m_ui; }
+    RecordStore& uniqueNameData() { return m_uniqueNameData; }
+    RecordStore& uniqueCarNamesData() { return m_uniqueCarNamesData; }
+    RecordStore& convertedData() { return m_convertedData; }
+    UniqueNameItems& uniqueName() { return *m_uniqueName; }
+    UniqueCarNames& uniqueCarNames() { return *m_uniqueCarNames; }
+    ShowXmlData& showXmlDataToTable() { return *m_showXmlDataToTable; }
+    LoadFilesManager& loadFilesManager() { return *m_loadFilesManager; }
 
     // The development test print of the three stores.
     void printTest();
@@ -39,15 +39,15 @@ public:
     void handleError(const std::exception_ptr& error);
 
 private:
-    std::unique_ptr<Ui_MainWindow> ui;
-    RecordStore uniqueNameData;
-    RecordStore uniqueCarNamesData;
-    RecordStore convertedData;
-    bool developmentMode = false;
-    MainPopups mainPopups;
-    std::unique_ptr<UniqueNameItems> uniqueName;
-    std::unique_ptr<UniqueCarNames> uniqueCarNames;
-    std::unique_ptr<ImportVehicleJson> importVehicleJson;
-    std::unique_ptr<ShowXmlData> showXmlDataToTable;
-    std::unique_ptr<LoadFilesManager> loadFilesManager;
+    std::unique_ptr<Ui_MainWindow> m_ui;
+    RecordStore m_uniqueNameData;
+    RecordStore m_uniqueCarNamesData;
+    RecordStore m_convertedData;
+    bool m_developmentMode = false;
+    MainPopups m_mainPopups;
+    std::unique_ptr<UniqueNameItems> m_uniqueName;
+    std::unique_ptr<UniqueCarNames> m_uniqueCarNames;
+    std::unique_ptr<ImportVehicleJson> m_importVehicleJson;
+    std::unique_ptr<ShowXmlData> m_showXmlDataToTable;
+    std::unique_ptr<LoadFilesManager> m_loadFilesManager;
 };

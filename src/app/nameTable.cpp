@@ -1,8 +1,8 @@
-#include "nameTable.h"
+#include "app/nameTable.h"
 
-#include "rowButton.h"
-#include "rowFilter.h"
-#include "visibleRowButtons.h"
+#include "app/rowButton.h"
+#include "app/rowFilter.h"
+#include "app/visibleRowButtons.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

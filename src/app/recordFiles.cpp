@@ -1,6 +1,6 @@
-#include "recordFiles.h"
+#include "app/recordFiles.h"
 
-#include "MainPopups.h"
+#include "app/MainPopups.h"
 #include "core/recordFolder.h"
 
 #include <QApplication>

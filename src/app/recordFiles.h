@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordStore.h"
+#include "formats/recordStore.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "rowButton.h"
+#include "app/rowButton.h"
 
-#include "guard.h"
+#include "app/guard.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

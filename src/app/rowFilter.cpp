@@ -1,6 +1,6 @@
-#include "rowFilter.h"
+#include "app/rowFilter.h"
 
-#include "updatesOff.h"
+#include "app/updatesOff.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>

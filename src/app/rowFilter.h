@@ -49,7 +49,7 @@ private:
     void followCells();
     void readRow(int row);
     void readAllRows();
-    // Copies the names, one after another, into m_packed.
+    // Copies the names, one after another, into packed.
     void pack();
     // Memory ran out while the names followed a change of the table: they
     // are dropped and read again at the next search, where running out is
@@ -63,7 +63,7 @@ private:
     std::vector<QString> m_names;
     std::vector<bool> m_hasItem;
     // The same names one after another in one block, row `r` from
-    // m_starts[r] to m_starts[r + 1], copied again at the first search after
+    // starts[r] to starts[r + 1], copied again at the first search after
     // the names changed. The names of rows that were made one by one lie all
     // over the memory; a keystroke that reads them in place waits on the
     // memory more than it compares.

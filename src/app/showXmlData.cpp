@@ -1,13 +1,13 @@
-#include "showXmlData.h"
+#include "app/showXmlData.h"
 
-#include "busyGuard.h"
-#include "csvFormat.h"
-#include "guard.h"
-#include "memoryHeadroom.h"
-#include "recordFiles.h"
-#include "rowFilter.h"
+#include "app/busyGuard.h"
+#include "app/guard.h"
+#include "app/memoryHeadroom.h"
+#include "app/recordFiles.h"
+#include "app/rowFilter.h"
+#include "app/updatesOff.h"
+#include "formats/csvFormat.h"
 #include "ui_form.h"
-#include "updatesOff.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -64,14 +64,14 @@ void rebuildWithout(QTableWidget& table, const std::vector<bool>& remove) {
 
 } // namespace
 
-ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : ui(ui) {
-    ui.xmlTable->setColumnCount(columnCount);
+ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : m_ui(ui) {
+    m_ui.xmlTable->setColumnCount(columnCount);
     // Only the type name is shown.
     for (int column = nameColumn + 1; column < columnCount; ++column)
-        ui.xmlTable->setColumnHidden(column, true);
-    RowFilter::of(ui.xmlTable); // follows the rows from the first one on
+        m_ui.xmlTable->setColumnHidden(column, true);
+    RowFilter::of(m_ui.xmlTable); // follows the rows from the first one on
     loadFileFilter();
-    connectGuarded(ui.searchTypeName, &QLineEdit::textChanged, this,
+    connectGuarded(m_ui.searchTypeName, &QLineEdit::textChanged, this,
                    [this](const QString& text) { typeNameFilter(text); });
 }
 
@@ -83,18 +83,18 @@ void ShowXmlData::loadFileFilter() {
 }
 
 void ShowXmlData::createCheckboxFilter(const CsvFiles& files) {
-    ui.fileFilter->clear();
-    ui.xmlTable->setRowCount(0);
-    csvFilesDict = files;
+    m_ui.fileFilter->clear();
+    m_ui.xmlTable->setRowCount(0);
+    m_csvFilesDict = files;
     const QStringList names = csvCache::sortedNames(files);
     for (int place = 0; place < names.size(); ++place) {
         const QString name = names.at(place);
         auto* checkBox = new QCheckBox(name);
         auto* item = new FileListItem(place);
         item->setSizeHint(checkBox->sizeHint());
-        ui.fileFilter->addItem(item);
-        ui.fileFilter->setItemWidget(item, checkBox);
-        ui.fileFilter->setSpacing(5);
+        m_ui.fileFilter->addItem(item);
+        m_ui.fileFilter->setItemWidget(item, checkBox);
+        m_ui.fileFilter->setSpacing(5);
         connectGuardedBusy(
             checkBox, &QCheckBox::stateChanged, this,
             [this, name, files](int state) { checkboxStateChanged(name, files, state); });
@@ -102,7 +102,7 @@ void ShowXmlData::createCheckboxFilter(const CsvFiles& files) {
 }
 
 void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& files, int state) {
-    QTableWidget& table = *ui.xmlTable;
+    QTableWidget& table = *m_ui.xmlTable;
     table.horizontalHeader()->setSortIndicatorShown(false);
     if (state == Qt::Checked) {
         const int first = table.rowCount();
@@ -130,12 +130,12 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
             table.setRowCount(first);
             std::rethrow_exception(failure);
         }
-        if (!visible_content.contains(fileName))
-            visible_content.append(fileName);
+        if (!m_visible_content.contains(fileName))
+            m_visible_content.append(fileName);
         table.horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
-    } else if (state == Qt::Unchecked && visible_content.contains(fileName)) {
+    } else if (state == Qt::Unchecked && m_visible_content.contains(fileName)) {
         removeTableRows(fileName);
-        visible_content.removeAll(fileName);
+        m_visible_content.removeAll(fileName);
     }
 }
 
@@ -148,7 +148,7 @@ void ShowXmlData::addTableRow(QTableWidget& table, int row, const QStringList& r
 }
 
 void ShowXmlData::removeTableRows(const QString& fileName) {
-    QTableWidget& table = *ui.xmlTable;
+    QTableWidget& table = *m_ui.xmlTable;
     std::vector<bool> remove(static_cast<std::size_t>(table.rowCount()), false);
     std::vector<std::pair<int, int>> runs; // first row and count, top to bottom
     for (int row = 0; row < table.rowCount(); ++row) {
@@ -173,5 +173,5 @@ void ShowXmlData::removeTableRows(const QString& fileName) {
 }
 
 void ShowXmlData::typeNameFilter(const QString& text) {
-    RowFilter::of(ui.xmlTable).apply(text);
+    RowFilter::of(m_ui.xmlTable).apply(text);
 }

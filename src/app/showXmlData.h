@@ -48,12 +48,12 @@ public:
     // Hides the rows whose type name does not contain `text` (ignoring case).
     void typeNameFilter(const QString& text);
 
-    const CsvFiles& cachedFiles() const { return csvFilesDict; }
+    const CsvFiles& csvFilesDict() const { return m_csvFilesDict; }
     // The names of the files whose rows are in the table.
-    const QStringList& checkedFiles() const { return visible_content; }
+    const QStringList& visible_content() const { return m_visible_content; }
 
 private:
-    Ui_MainWindow& ui;
-    CsvFiles csvFilesDict;
-    QStringList visible_content;
+    Ui_MainWindow& m_ui;
+    CsvFiles m_csvFilesDict;
+    QStringList m_visible_content;
 };

@@ -1,13 +1,13 @@
-#include "uniqueCarNames.h"
+#include "app/uniqueCarNames.h"
 
-#include "MainPopups.h"
-#include "busyGuard.h"
+#include "app/MainPopups.h"
+#include "app/busyGuard.h"
+#include "app/guard.h"
+#include "app/nameTable.h"
+#include "app/rowButton.h"
+#include "app/visibleRowButtons.h"
 #include "core/carConfigRecord.h"
-#include "guard.h"
-#include "nameTable.h"
-#include "rowButton.h"
 #include "ui_form.h"
-#include "visibleRowButtons.h"
 
 #include <QInputDialog>
 #include <QTableWidget>
@@ -36,38 +36,38 @@ QString UniqueCarNames::addCategoryText() {
 
 UniqueCarNames::UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesData,
                                RecordStore& uniqueNameData, MainPopups& mainPopups)
-    : ui(ui), uniqueCarNamesData(uniqueCarNamesData), uniqueNameData(uniqueNameData),
-      mainPopups(mainPopups) {
-    nameTable::setUpColumns(ui.carConfigTable, {QStringLiteral("Car Config"), QString()});
-    ui.carConfigTable->setRowCount(firstConfigRow);
-    connectGuarded(ui.carConfigTable, &QTableWidget::itemClicked, this,
+    : m_ui(ui), m_uniqueCarNamesData(uniqueCarNamesData), m_uniqueNameData(uniqueNameData),
+      m_mainPopups(mainPopups) {
+    nameTable::setUpColumns(m_ui.carConfigTable, {QStringLiteral("Car Config"), QString()});
+    m_ui.carConfigTable->setRowCount(firstConfigRow);
+    connectGuarded(m_ui.carConfigTable, &QTableWidget::itemClicked, this,
                    [this] { tableItemClicked(); });
 
-    nameTable::setUpColumns(ui.uniqueCarNamesTable,
+    nameTable::setUpColumns(m_ui.uniqueCarNamesTable,
                             {QStringLiteral("Unique Car Names"), QString()});
 
-    connectGuarded(ui.uniqueNameTable, &QTableWidget::itemDoubleClicked, this,
+    connectGuarded(m_ui.uniqueNameTable, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addUniqueCarNameToTable(item); });
 
-    ui.carConfigTable->setItem(addRow, ConfigNameColumn, centredItem(addCarConfigText()));
-    connectGuarded(ui.carConfigTable, &QTableWidget::itemDoubleClicked, this,
+    m_ui.carConfigTable->setItem(addRow, ConfigNameColumn, centredItem(addCarConfigText()));
+    connectGuarded(m_ui.carConfigTable, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addCarConfigName(item); });
 
-    ui.categoryName->setColumnCount(1);
-    ui.categoryName->setRowCount(1);
-    ui.categoryName->setItem(0, 0, centredItem(addCategoryText()));
-    connectGuarded(ui.categoryName, &QTableWidget::itemDoubleClicked, this,
+    m_ui.categoryName->setColumnCount(1);
+    m_ui.categoryName->setRowCount(1);
+    m_ui.categoryName->setItem(0, 0, centredItem(addCategoryText()));
+    connectGuarded(m_ui.categoryName, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addCategoryName(item); });
 
-    connectGuardedBusy(ui.actionExportCarConfig, &QAction::triggered, this,
-                       [this] { exportUniqueCarNamesData(this->uniqueCarNamesData); });
-    connectGuardedBusy(ui.actionImportCarConfig, &QAction::triggered, this,
+    connectGuardedBusy(m_ui.actionExportCarConfig, &QAction::triggered, this,
+                       [this] { exportUniqueCarNamesData(m_uniqueCarNamesData); });
+    connectGuardedBusy(m_ui.actionImportCarConfig, &QAction::triggered, this,
                        [this] { importCarConfigJsonFile(); });
 
     // The delete buttons of the config rows live only while their row is in view.
     new VisibleRowButtons(
-        ui.carConfigTable, {ConfigDeleteColumn}, [this](int row, int) { return carRowButton(row); },
-        this);
+        m_ui.carConfigTable, {ConfigDeleteColumn},
+        [this](int row, int) { return carRowButton(row); }, this);
 }
 
 QPushButton* UniqueCarNames::createButton(const QString& iconPath, std::function<void()> onClick) {
@@ -75,13 +75,13 @@ QPushButton* UniqueCarNames::createButton(const QString& iconPath, std::function
 }
 
 CarConfigRecord* UniqueCarNames::selectedRecord() {
-    if (!selectedItem || selectedItem->isEmpty() || *selectedItem == addCarConfigText())
+    if (!m_selectedItem || m_selectedItem->isEmpty() || *m_selectedItem == addCarConfigText())
         return nullptr;
-    return uniqueCarNamesData.find(*selectedItem);
+    return m_uniqueCarNamesData.find(*m_selectedItem);
 }
 
 void UniqueCarNames::showCategory(const QString& category) {
-    ui.categoryName->setItem(0, 0, centredItem(category));
+    m_ui.categoryName->setItem(0, 0, centredItem(category));
 }
 
 QString UniqueCarNames::promptFromCell(const QTableWidgetItem* item, const QString& cellText,
@@ -91,7 +91,7 @@ QString UniqueCarNames::promptFromCell(const QTableWidgetItem* item, const QStri
     // Whether OK or Cancel closed the prompt is not looked at: Cancel gives the empty text.
     const QString text = QInputDialog::getText(nullptr, cellText, label);
     if (text.isEmpty())
-        mainPopups.showPopup(emptyNotice);
+        m_mainPopups.showPopup(emptyNotice);
     return text;
 }
 
@@ -105,21 +105,21 @@ void UniqueCarNames::addCarConfigName(QTableWidgetItem* item) {
 }
 
 void UniqueCarNames::addUniqueCarName(const QString& name) {
-    if (uniqueCarNamesData.contains(name)) {
-        mainPopups.showPopup(QStringLiteral("%1 already exists in Unique Car Names").arg(name));
+    if (m_uniqueCarNamesData.contains(name)) {
+        m_mainPopups.showPopup(QStringLiteral("%1 already exists in Unique Car Names").arg(name));
         return;
     }
-    uniqueCarNamesData.insertOrAssign(name, carConfigRecord::newCarConfig(name));
+    m_uniqueCarNamesData.insertOrAssign(name, carConfigRecord::newCarConfig(name));
     insertCarItemToTable(name);
 }
 
 void UniqueCarNames::fillCarRow(int row, const QString& name) {
-    ui.carConfigTable->setItem(row, ConfigNameColumn, new QTableWidgetItem(name));
-    ui.carConfigTable->setItem(row, ConfigCategoryColumn, new QTableWidgetItem(QString()));
+    m_ui.carConfigTable->setItem(row, ConfigNameColumn, new QTableWidgetItem(name));
+    m_ui.carConfigTable->setItem(row, ConfigCategoryColumn, new QTableWidgetItem(QString()));
 }
 
 QPushButton* UniqueCarNames::carRowButton(int row) {
-    const QTableWidgetItem* item = ui.carConfigTable->item(row, ConfigNameColumn);
+    const QTableWidgetItem* item = m_ui.carConfigTable->item(row, ConfigNameColumn);
     if (row < firstConfigRow || !item)
         return nullptr;
     const QString name = item->text();
@@ -127,38 +127,38 @@ QPushButton* UniqueCarNames::carRowButton(int row) {
 }
 
 void UniqueCarNames::insertCarItemToTable(const QString& name) {
-    const int row = ui.carConfigTable->rowCount();
-    ui.carConfigTable->insertRow(row);
+    const int row = m_ui.carConfigTable->rowCount();
+    m_ui.carConfigTable->insertRow(row);
     fillCarRow(row, name);
 }
 
 void UniqueCarNames::deleteUniqueCarName(const QString& name) {
-    if (!uniqueCarNamesData.remove(name))
+    if (!m_uniqueCarNamesData.remove(name))
         return;
-    const int row = nameTable::findRow(ui.carConfigTable, name, firstConfigRow);
+    const int row = nameTable::findRow(m_ui.carConfigTable, name, firstConfigRow);
     if (row >= firstConfigRow)
-        ui.carConfigTable->removeRow(row);
-    ui.uniqueCarNamesTable->setRowCount(0);
-    const QTableWidgetItem* category = ui.categoryName->item(0, 0);
+        m_ui.carConfigTable->removeRow(row);
+    m_ui.uniqueCarNamesTable->setRowCount(0);
+    const QTableWidgetItem* category = m_ui.categoryName->item(0, 0);
     if (!category || category->text() != addCategoryText())
         showCategory(addCategoryText());
 }
 
 void UniqueCarNames::tableItemClicked() {
-    const QList<QTableWidgetItem*> selected = ui.carConfigTable->selectedItems();
+    const QList<QTableWidgetItem*> selected = m_ui.carConfigTable->selectedItems();
     if (selected.isEmpty())
         return;
-    selectedItem = selected.first()->text();
-    if (*selectedItem == addCarConfigText())
+    m_selectedItem = selected.first()->text();
+    if (*m_selectedItem == addCarConfigText())
         return;
     CarConfigRecord* record = selectedRecord();
     if (!record)
         return;
     // Members that are no price items any more leave the record for good.
-    carConfigRecord::keepPriceItemMembers(*record, uniqueNameData);
+    carConfigRecord::keepPriceItemMembers(*record, m_uniqueNameData);
     const QString category = carConfigRecord::categoryOf(*record);
     showCategory(category.isEmpty() ? addCategoryText() : category);
-    updateUniqueCarNamesTable(ui.uniqueCarNamesTable,
+    updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable,
                               records::textList(&carConfigRecord::membersOf(*record)));
 }
 
@@ -169,7 +169,7 @@ void UniqueCarNames::addCategoryName(QTableWidgetItem* item) {
     if (category.isEmpty())
         return;
     if (!selectedRecord()) {
-        mainPopups.showPopup(noConfigText());
+        m_mainPopups.showPopup(noConfigText());
         return;
     }
     showCategory(category);
@@ -179,39 +179,39 @@ void UniqueCarNames::addCategoryName(QTableWidgetItem* item) {
 void UniqueCarNames::addCategoryNameToUniqueCarName(const QString& category) {
     CarConfigRecord* record = selectedRecord();
     if (!record) {
-        mainPopups.showPopup(noConfigText());
+        m_mainPopups.showPopup(noConfigText());
         return;
     }
     (*record)[carConfigRecord::key::category] = records::toStd(category);
-    const int row = ui.carConfigTable->currentRow();
+    const int row = m_ui.carConfigTable->currentRow();
     if (row >= 0)
-        ui.carConfigTable->setItem(row, ConfigCategoryColumn, new QTableWidgetItem(category));
-    ui.categoryName->clearSelection();
+        m_ui.carConfigTable->setItem(row, ConfigCategoryColumn, new QTableWidgetItem(category));
+    m_ui.categoryName->clearSelection();
 }
 
 void UniqueCarNames::addUniqueCarNameToTable(QTableWidgetItem* item) {
     const QString name = item->text();
     CarConfigRecord* record = selectedRecord();
     if (!record) {
-        mainPopups.showPopup(noConfigText());
+        m_mainPopups.showPopup(noConfigText());
         return;
     }
     carConfigRecord::membersOf(*record).push_back(records::toStd(name));
-    nameTable::appendRow(ui.uniqueCarNamesTable, name, deleteMemberAction());
+    nameTable::appendRow(m_ui.uniqueCarNamesTable, name, deleteMemberAction());
 }
 
 void UniqueCarNames::deleteUniqueCarNameFromTable(int /*row*/, const QString& name) {
     CarConfigRecord* record = selectedRecord();
     if (!record) {
-        mainPopups.showPopup(noConfigText());
+        m_mainPopups.showPopup(noConfigText());
         return;
     }
     RecordObject& members = carConfigRecord::membersOf(*record);
     if (!records::removeFirstText(&members, name)) {
-        mainPopups.showPopup(QStringLiteral("%1 not found in Unique Car Names").arg(name));
+        m_mainPopups.showPopup(QStringLiteral("%1 not found in Unique Car Names").arg(name));
         return;
     }
-    updateUniqueCarNamesTable(ui.uniqueCarNamesTable, records::textList(&members));
+    updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable, records::textList(&members));
 }
 
 void UniqueCarNames::updateUniqueCarNamesTable(QTableWidget* table, const QStringList& members) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordStore.h"
+#include "formats/recordStore.h"
 
 #include <QObject>
 #include <QPushButton>
@@ -67,7 +67,7 @@ public:
 
     // The selection: a config name, "Add Car Config", a name without a record,
     // or absent.
-    const std::optional<QString>& selection() const { return selectedItem; }
+    const std::optional<QString>& selectedItem() const { return m_selectedItem; }
 
 private:
     // The texts of the add row and of the category cell without a category.
@@ -94,9 +94,9 @@ private:
     bool importFile(recordFolder::JsonFiles& files, int index, QStringList& configNames,
                     QStringList& failed);
 
-    Ui_MainWindow& ui;
-    RecordStore& uniqueCarNamesData;
-    RecordStore& uniqueNameData;
-    MainPopups& mainPopups;
-    std::optional<QString> selectedItem;
+    Ui_MainWindow& m_ui;
+    RecordStore& m_uniqueCarNamesData;
+    RecordStore& m_uniqueNameData;
+    MainPopups& m_mainPopups;
+    std::optional<QString> m_selectedItem;
 };

@@ -1,13 +1,13 @@
 // The car config files: export of the store into a folder, import of a folder.
-#include "uniqueCarNames.h"
+#include "app/uniqueCarNames.h"
 
-#include "MainPopups.h"
+#include "app/MainPopups.h"
+#include "app/errorReport.h"
+#include "app/recordFiles.h"
 #include "core/carConfigRecord.h"
 #include "core/recordFolder.h"
-#include "errorReport.h"
-#include "jsonFormat.h"
-#include "mossfenError.h"
-#include "recordFiles.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
 #include "ui_form.h"
 
 #include <QTableWidget>
@@ -17,7 +17,7 @@
 void UniqueCarNames::exportUniqueCarNamesData(const RecordStore& store) {
     // Yes and No only: the question comes again for every existing file.
     recordFiles::exportToChosenFolder(
-        store, QStringLiteral("Select Folder to Export Unique Car Names"), false, mainPopups);
+        store, QStringLiteral("Select Folder to Export Unique Car Names"), false, m_mainPopups);
 }
 
 void UniqueCarNames::clearAllTable(QTableWidget* table) {
@@ -25,7 +25,7 @@ void UniqueCarNames::clearAllTable(QTableWidget* table) {
 }
 
 void UniqueCarNames::importCarConfigJsonFile() {
-    if (ui.carConfigTable->rowCount() > firstConfigRow && !recordFiles::confirmClear())
+    if (m_ui.carConfigTable->rowCount() > firstConfigRow && !recordFiles::confirmClear())
         return;
     const QString folder =
         recordFiles::chooseFolder(QStringLiteral("Select Folder to Import Car Config"));
@@ -35,11 +35,11 @@ void UniqueCarNames::importCarConfigJsonFile() {
 }
 
 void UniqueCarNames::importCarConfigFolder(const QString& folder) {
-    ui.carConfigTable->setRowCount(firstConfigRow);
-    clearAllTable(ui.uniqueCarNamesTable);
+    m_ui.carConfigTable->setRowCount(firstConfigRow);
+    clearAllTable(m_ui.uniqueCarNamesTable);
     showCategory(addCategoryText());
-    uniqueCarNamesData.clear();
-    selectedItem.reset();
+    m_uniqueCarNamesData.clear();
+    m_selectedItem.reset();
 
     QStringList configNames;
     QStringList failed;
@@ -49,21 +49,21 @@ void UniqueCarNames::importCarConfigFolder(const QString& folder) {
 
     // The config rows are made in bulk; the member table shows the members of
     // the last config imported, as each file's rebuild would have left it.
-    const int firstRow = ui.carConfigTable->rowCount();
-    ui.carConfigTable->setRowCount(firstRow + configNames.size());
+    const int firstRow = m_ui.carConfigTable->rowCount();
+    m_ui.carConfigTable->setRowCount(firstRow + configNames.size());
     for (int index = 0; index < configNames.size(); ++index)
         fillCarRow(firstRow + index, configNames.at(index));
-    ui.carConfigTable->doItemsLayout();
+    m_ui.carConfigTable->doItemsLayout();
     // The last config stored holds the last valid file's content, also when
     // an earlier file had its name.
     if (!configNames.isEmpty())
-        updateUniqueCarNamesTable(ui.uniqueCarNamesTable,
-                                  records::textList(&std::as_const(uniqueCarNamesData)
+        updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable,
+                                  records::textList(&std::as_const(m_uniqueCarNamesData)
                                                          .find(configNames.last())
                                                          ->at(carConfigRecord::key::members)));
 
     if (!failed.isEmpty())
-        mainPopups.showPopup(
+        m_mainPopups.showPopup(
             QStringLiteral("The following JSON files do not meet the requirements and could not be "
                            "imported:\n\n") +
             failed.join(QLatin1Char('\n')));
@@ -81,7 +81,7 @@ bool UniqueCarNames::importFile(recordFolder::JsonFiles& files, int index, QStri
         }
         carConfigRecord::checkKinds(config);
         const QString name = records::textOf(config.at(carConfigRecord::key::uniqueName));
-        uniqueCarNamesData.insertOrAssign(name, std::move(config));
+        m_uniqueCarNamesData.insertOrAssign(name, std::move(config));
         configNames.append(name);
         return true;
     } catch (const MossfenError& error) {

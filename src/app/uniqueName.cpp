@@ -1,18 +1,18 @@
-#include "uniqueName.h"
+#include "app/uniqueName.h"
 
-#include "MainPopups.h"
-#include "busyGuard.h"
+#include "app/MainPopups.h"
+#include "app/busyGuard.h"
+#include "app/guard.h"
+#include "app/nameTable.h"
+#include "app/rowButton.h"
+#include "app/rowFilter.h"
+#include "app/showXmlData.h"
+#include "app/visibleRowButtons.h"
 #include "core/carConfigRecord.h"
 #include "core/priceItemRecord.h"
-#include "guard.h"
-#include "literalNotation.h"
-#include "nameTable.h"
-#include "rowButton.h"
-#include "rowFilter.h"
-#include "showXmlData.h"
-#include "storeDump.h"
+#include "formats/literalNotation.h"
+#include "formats/storeDump.h"
 #include "ui_form.h"
-#include "visibleRowButtons.h"
 
 #include <QIntValidator>
 #include <QSet>
@@ -21,22 +21,22 @@
 
 UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
                                  RecordStore& uniqueCarNamesData, MainPopups& mainPopups)
-    : ui(ui), uniqueNameData(uniqueNameData), uniqueCarNamesData(uniqueCarNamesData),
-      mainPopups(mainPopups), storeDump(std::make_unique<StoreDump>(uniqueNameData)) {
-    nameTable::setUpColumns(ui.uniqueNameTable,
+    : m_ui(ui), m_uniqueNameData(uniqueNameData), m_uniqueCarNamesData(uniqueCarNamesData),
+      m_mainPopups(mainPopups), m_storeDump(std::make_unique<StoreDump>(m_uniqueNameData)) {
+    nameTable::setUpColumns(m_ui.uniqueNameTable,
                             {QStringLiteral("Unique Name"), QStringLiteral("+Attachment"),
                              QStringLiteral("+Optional"), QString()});
-    nameTable::setUpColumns(ui.addAttachment, {QStringLiteral("Attachment"), QString()});
-    nameTable::setUpColumns(ui.addOptional, {QStringLiteral("Optional"), QString()});
+    nameTable::setUpColumns(m_ui.addAttachment, {QStringLiteral("Attachment"), QString()});
+    nameTable::setUpColumns(m_ui.addOptional, {QStringLiteral("Optional"), QString()});
 
     // One validator shared by both price fields, owned by their frame.
-    auto* validator = new QIntValidator(ui.frame_3);
-    ui.buyPrice->setValidator(validator);
-    ui.sellPrice->setValidator(validator);
+    auto* validator = new QIntValidator(m_ui.frame_3);
+    m_ui.buyPrice->setValidator(validator);
+    m_ui.sellPrice->setValidator(validator);
 
-    RowFilter::of(ui.uniqueNameTable); // the search follows the rows from the first one on
-    rowButtons = new VisibleRowButtons(
-        ui.uniqueNameTable, {AttachButtonColumn, OptionalButtonColumn, DeleteButtonColumn},
+    RowFilter::of(m_ui.uniqueNameTable); // the search follows the rows from the first one on
+    m_rowButtons = new VisibleRowButtons(
+        m_ui.uniqueNameTable, {AttachButtonColumn, OptionalButtonColumn, DeleteButtonColumn},
         [this](int row, int column) { return makeRowButton(row, column); }, this);
     connectSignals();
 }
@@ -44,40 +44,41 @@ UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
 UniqueNameItems::~UniqueNameItems() = default;
 
 void UniqueNameItems::connectSignals() {
-    connectGuarded(ui.uniqueNameTable, &QTableWidget::itemClicked, this,
+    connectGuarded(m_ui.uniqueNameTable, &QTableWidget::itemClicked, this,
                    [this] { tableItemClicked(); });
-    connectGuarded(ui.addAttachment, &QTableWidget::itemClicked, this,
+    connectGuarded(m_ui.addAttachment, &QTableWidget::itemClicked, this,
                    [this](QTableWidgetItem* item) { tableItemAttachmentClicked(item); });
-    connectGuarded(ui.addOptional, &QTableWidget::itemClicked, this,
+    connectGuarded(m_ui.addOptional, &QTableWidget::itemClicked, this,
                    [this](QTableWidgetItem* item) { tableItemOptionalClicked(item); });
-    connectGuardedBusy(ui.xmlTable, &QTableWidget::itemDoubleClicked, this,
+    connectGuardedBusy(m_ui.xmlTable, &QTableWidget::itemDoubleClicked, this,
                        [this](QTableWidgetItem* item) { addUniqueNameItem(item); });
-    connectGuardedBusy(ui.addAllItems, &QPushButton::clicked, this,
+    connectGuardedBusy(m_ui.addAllItems, &QPushButton::clicked, this,
                        [this] { addAllItemsFromUniqueNameTableToUniqueNameData(); });
-    connectGuarded(ui.isPremium, &QCheckBox::stateChanged, this,
+    connectGuarded(m_ui.isPremium, &QCheckBox::stateChanged, this,
                    [this] { updateIsPremiumValue(); });
-    connectGuarded(ui.quantityValue, qOverload<int>(&QSpinBox::valueChanged), this,
+    connectGuarded(m_ui.quantityValue, qOverload<int>(&QSpinBox::valueChanged), this,
                    [this] { updateQuantityValue(); });
-    connectGuarded(ui.buyPrice, &QLineEdit::textChanged, this, [this] { updateBuyPrice(); });
-    connectGuarded(ui.sellPrice, &QLineEdit::textChanged, this, [this] { updateSellPrice(); });
-    connectGuardedBusy(ui.actionExportPriceItems, &QAction::triggered, this,
-                       [this] { exportUniqueNameData(uniqueNameData); });
-    connectGuardedBusy(ui.actionImportPriceItemJsonFiles, &QAction::triggered, this,
+    connectGuarded(m_ui.buyPrice, &QLineEdit::textChanged, this, [this] { updateBuyPrice(); });
+    connectGuarded(m_ui.sellPrice, &QLineEdit::textChanged, this, [this] { updateSellPrice(); });
+    connectGuardedBusy(m_ui.actionExportPriceItems, &QAction::triggered, this,
+                       [this] { exportUniqueNameData(m_uniqueNameData); });
+    connectGuardedBusy(m_ui.actionImportPriceItemJsonFiles, &QAction::triggered, this,
                        [this] { importPriceItemJsonFiles(); });
-    connectGuarded(ui.searchUniqueName, &QLineEdit::textChanged, this,
+    connectGuarded(m_ui.searchUniqueName, &QLineEdit::textChanged, this,
                    [this](const QString& text) { uniqueNameFilter(text); });
-    connectGuardedBusy(ui.addSelectedItems, &QPushButton::clicked, this,
+    connectGuardedBusy(m_ui.addSelectedItems, &QPushButton::clicked, this,
                        [this] { addSelectedItemsFromXmlTable(); });
 }
 
 void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
     const QString name = item->text();
-    if (uniqueNameData.contains(name)) {
+    if (m_uniqueNameData.contains(name)) {
         // Lower-case, unlike the bulk adds' notice: both are the system's own texts.
-        mainPopups.showPopup(QStringLiteral("item is already in the list!"), QMessageBox::Warning);
+        m_mainPopups.showPopup(QStringLiteral("item is already in the list!"),
+                               QMessageBox::Warning);
         return;
     }
-    uniqueNameData.insertOrAssign(name, priceItemRecord::newPriceItem(name));
+    m_uniqueNameData.insertOrAssign(name, priceItemRecord::newPriceItem(name));
     insertItemToTable(name);
     // The whole store after every record created, also inside the bulk adds:
     // n adds write n dumps, each one record longer than the one before.
@@ -85,20 +86,20 @@ void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
     // standard output that takes no more is not the user's data: like every
     // other diagnostic line, the dump does not stop the editor for it.
     std::fflush(stdout);
-    storeDump->writeTo(STDOUT_FILENO);
+    m_storeDump->writeTo(STDOUT_FILENO);
 }
 
 void UniqueNameItems::addAllItemsFromUniqueNameTableToUniqueNameData() {
     QStringList present;
     {
         // The dumps of the records created go out together, before the notice.
-        const StoreDump::Batch dumps(*storeDump);
+        const StoreDump::Batch dumps(*m_storeDump);
         // Every row, also those the type search hides.
-        for (int row = 0; row < ui.xmlTable->rowCount(); ++row) {
-            QTableWidgetItem* item = ui.xmlTable->item(row, ShowXmlData::nameColumn);
+        for (int row = 0; row < m_ui.xmlTable->rowCount(); ++row) {
+            QTableWidgetItem* item = m_ui.xmlTable->item(row, ShowXmlData::nameColumn);
             if (!item)
                 continue;
-            if (uniqueNameData.contains(item->text()))
+            if (m_uniqueNameData.contains(item->text()))
                 present.append(item->text());
             else
                 addUniqueNameItem(item);
@@ -109,17 +110,17 @@ void UniqueNameItems::addAllItemsFromUniqueNameTableToUniqueNameData() {
 
 void UniqueNameItems::addSelectedItemsFromXmlTable() {
     // selectedItems() leaves out the cells of hidden rows and columns.
-    const QList<QTableWidgetItem*> selected = ui.xmlTable->selectedItems();
+    const QList<QTableWidgetItem*> selected = m_ui.xmlTable->selectedItems();
     QSet<QString> processed;
     QStringList present;
     {
-        const StoreDump::Batch dumps(*storeDump);
+        const StoreDump::Batch dumps(*m_storeDump);
         for (QTableWidgetItem* item : selected) {
             const QString name = item->text();
             if (processed.contains(name))
                 continue;
             processed.insert(name);
-            if (uniqueNameData.contains(name))
+            if (m_uniqueNameData.contains(name))
                 present.append(name);
             else
                 addUniqueNameItem(item);
@@ -132,16 +133,16 @@ void UniqueNameItems::notifyAlreadyPresent(const QStringList& names) {
     if (names.isEmpty())
         return;
     if (names.size() == 1)
-        mainPopups.showPopup(QStringLiteral("Item is already in the list! ") + names.first(),
-                             QMessageBox::Warning);
+        m_mainPopups.showPopup(QStringLiteral("Item is already in the list! ") + names.first(),
+                               QMessageBox::Warning);
     else
-        mainPopups.showPopup(QStringLiteral("Items are already in the list! ") +
-                                 literal::formatList(names),
-                             QMessageBox::Warning);
+        m_mainPopups.showPopup(QStringLiteral("Items are already in the list! ") +
+                                   literal::formatList(names),
+                               QMessageBox::Warning);
 }
 
 void UniqueNameItems::insertItemToTable(const QString& name) {
-    QTableWidget* table = ui.uniqueNameTable;
+    QTableWidget* table = m_ui.uniqueNameTable;
     const int row = table->rowCount();
     table->insertRow(row);
     table->setItem(row, NameColumn, new QTableWidgetItem(name));
@@ -151,7 +152,7 @@ void UniqueNameItems::insertItemToTable(const QString& name) {
 void UniqueNameItems::insertItemsToTable(const QStringList& names) {
     if (names.isEmpty())
         return;
-    QTableWidget* table = ui.uniqueNameTable;
+    QTableWidget* table = m_ui.uniqueNameTable;
     const int first = table->rowCount();
     table->setRowCount(first + names.size());
     for (int index = 0; index < names.size(); ++index)
@@ -159,7 +160,7 @@ void UniqueNameItems::insertItemsToTable(const QStringList& names) {
 }
 
 QWidget* UniqueNameItems::makeRowButton(int row, int column) {
-    const QTableWidgetItem* item = ui.uniqueNameTable->item(row, NameColumn);
+    const QTableWidgetItem* item = m_ui.uniqueNameTable->item(row, NameColumn);
     if (!item)
         return nullptr;
     // Bound to the name the row holds, never to a row number.
@@ -181,30 +182,30 @@ QPushButton* UniqueNameItems::createButton(const QString& iconPath, std::functio
 }
 
 void UniqueNameItems::deleteUniqueName(const QString& name) {
-    if (!uniqueNameData.remove(name))
+    if (!m_uniqueNameData.remove(name))
         return;
     // The config list loses its highlight and the member table empties; the
     // car config controller keeps its own selection.
-    ui.carConfigTable->clearSelection();
-    ui.uniqueCarNamesTable->setRowCount(0);
+    m_ui.carConfigTable->clearSelection();
+    m_ui.uniqueCarNamesTable->setRowCount(0);
     // Only the records that list the name are changed (and dumped anew).
-    priceItemRecord::removeFromAttachments(uniqueNameData, name);
-    const int row = nameTable::findRow(ui.uniqueNameTable, name);
+    priceItemRecord::removeFromAttachments(m_uniqueNameData, name);
+    const int row = nameTable::findRow(m_ui.uniqueNameTable, name);
     if (row >= 0) {
-        ui.uniqueNameTable->removeRow(row);
-        ui.addAttachment->setRowCount(0);
-        ui.addOptional->setRowCount(0);
+        m_ui.uniqueNameTable->removeRow(row);
+        m_ui.addAttachment->setRowCount(0);
+        m_ui.addOptional->setRowCount(0);
     }
     removeDeletedItemFromUniqueCarNames(name);
 }
 
 void UniqueNameItems::removeDeletedItemFromUniqueCarNames(const QString& name) {
-    carConfigRecord::removeMember(uniqueCarNamesData, name);
+    carConfigRecord::removeMember(m_uniqueCarNamesData, name);
 }
 
 void UniqueNameItems::uniqueNameFilter(const QString& text) {
-    nameTable::filterRows(ui.uniqueNameTable, text);
-    rowButtons->refresh();
+    nameTable::filterRows(m_ui.uniqueNameTable, text);
+    m_rowButtons->refresh();
 }
 
 void UniqueNameItems::clearAllTable(QTableWidget* table) {
@@ -212,5 +213,5 @@ void UniqueNameItems::clearAllTable(QTableWidget* table) {
 }
 
 void UniqueNameItems::clearUniqueNameData() {
-    uniqueNameData.clear();
+    m_uniqueNameData.clear();
 }

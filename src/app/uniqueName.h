@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordStore.h"
+#include "formats/recordStore.h"
 
 #include <QObject>
 #include <QPushButton>
@@ -85,7 +85,7 @@ public:
     bool confirmClear();
 
     // The selected price item's name, or absent.
-    const std::optional<QString>& selection() const { return selectedItem; }
+    const std::optional<QString>& selectedItem() const { return m_selectedItem; }
 
 private:
     void connectSignals();
@@ -111,12 +111,12 @@ private:
     // Its name goes to `rows`, to be listed with the others.
     bool importFile(recordFolder::JsonFiles& files, int index, QStringList& rows);
 
-    Ui_MainWindow& ui;
-    RecordStore& uniqueNameData;
-    RecordStore& uniqueCarNamesData;
-    MainPopups& mainPopups;
-    std::optional<QString> selectedItem;
-    VisibleRowButtons* rowButtons = nullptr;
+    Ui_MainWindow& m_ui;
+    RecordStore& m_uniqueNameData;
+    RecordStore& m_uniqueCarNamesData;
+    MainPopups& m_mainPopups;
+    std::optional<QString> m_selectedItem;
+    VisibleRowButtons* m_rowButtons = nullptr;
     // The store dump kept ready between the records created.
-    std::unique_ptr<StoreDump> storeDump;
+    std::unique_ptr<StoreDump> m_storeDump;
 };

@@ -1,10 +1,10 @@
 // The selected price item: the detail panel, the attachment and optional
 // tables, and attaching and detaching names.
-#include "uniqueName.h"
+#include "app/uniqueName.h"
 
+#include "app/nameTable.h"
 #include "core/priceItemRecord.h"
-#include "nameTable.h"
-#include "priceFields.h"
+#include "formats/priceFields.h"
 #include "ui_form.h"
 
 #include <QSignalBlocker>
@@ -21,52 +21,52 @@ int clampedToInt(qint64 number) {
 
 PriceItemRecord* UniqueNameItems::selectedRecord() {
     // The empty name counts as no selection.
-    if (!selectedItem || selectedItem->isEmpty())
+    if (!m_selectedItem || m_selectedItem->isEmpty())
         return nullptr;
-    return uniqueNameData.find(*selectedItem);
+    return m_uniqueNameData.find(*m_selectedItem);
 }
 
 void UniqueNameItems::tableItemClicked() {
-    const QList<QTableWidgetItem*> selected = ui.uniqueNameTable->selectedItems();
+    const QList<QTableWidgetItem*> selected = m_ui.uniqueNameTable->selectedItems();
     if (selected.isEmpty())
         return;
     const QString name = selected.first()->text();
     // The selection switches before the widgets are filled: every widget
     // whose value changes writes that value back into the shown record.
-    selectedItem = name;
-    if (uniqueNameData.contains(name)) {
+    m_selectedItem = name;
+    if (m_uniqueNameData.contains(name)) {
         showRecordFromList(name);
         return;
     }
     // A row without a record: the handlers run for the widgets that change
     // but store nothing, since the selection is stale.
-    ui.buyPrice->setText(QString());
-    ui.sellPrice->setText(QString());
-    ui.quantityValue->setValue(0);
-    ui.isPremium->setChecked(false);
-    ui.addAttachment->setRowCount(0);
-    ui.addOptional->setRowCount(0);
+    m_ui.buyPrice->setText(QString());
+    m_ui.sellPrice->setText(QString());
+    m_ui.quantityValue->setValue(0);
+    m_ui.isPremium->setChecked(false);
+    m_ui.addAttachment->setRowCount(0);
+    m_ui.addOptional->setRowCount(0);
 }
 
 void UniqueNameItems::showRecordFromList(const QString& name) {
-    showPrice(ui.buyPrice, name, priceItemRecord::key::buyPrice);
-    showPrice(ui.sellPrice, name, priceItemRecord::key::sellPrice);
+    showPrice(m_ui.buyPrice, name, priceItemRecord::key::buyPrice);
+    showPrice(m_ui.sellPrice, name, priceItemRecord::key::sellPrice);
     showQuantity(name);
     showPremium(name);
     // The record is looked up again: the write-back may have added keys.
-    const PriceItemRecord* record = uniqueNameData.find(name);
+    const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
-    updateAttachmentTable(ui.addAttachment, records::textList(records::member(
-                                                *record, priceItemRecord::key::attachments)));
-    updateAttachmentTable(ui.addOptional, records::textList(records::member(
-                                              *record, priceItemRecord::key::optionals)));
+    updateAttachmentTable(m_ui.addAttachment, records::textList(records::member(
+                                                  *record, priceItemRecord::key::attachments)));
+    updateAttachmentTable(m_ui.addOptional, records::textList(records::member(
+                                                *record, priceItemRecord::key::optionals)));
 }
 
 // Each show step looks the record up afresh: a change handler run by the step
 // before may have appended keys to it.
 void UniqueNameItems::showPrice(QLineEdit* field, const QString& name, const char* key) {
-    const PriceItemRecord* record = uniqueNameData.find(name);
+    const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
     const RecordObject* price = records::member(*record, key);
@@ -74,78 +74,78 @@ void UniqueNameItems::showPrice(QLineEdit* field, const QString& name, const cha
 }
 
 void UniqueNameItems::showQuantity(const QString& name) {
-    const PriceItemRecord* record = uniqueNameData.find(name);
+    const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
     const RecordObject* quantity = records::member(*record, priceItemRecord::key::quantity);
     if (!quantity) {
-        ui.quantityValue->setValue(1);
+        m_ui.quantityValue->setValue(1);
         return;
     }
     if (const std::optional<qint64> number = priceFields::quantityNumber(*quantity)) {
         // The spin box clamps to 1..100.
-        ui.quantityValue->setValue(clampedToInt(*number));
+        m_ui.quantityValue->setValue(clampedToInt(*number));
         return;
     }
     // No whole-number form: shown at the minimum without writing it back, so
     // the record keeps its value.
-    const QSignalBlocker blocker(ui.quantityValue);
-    ui.quantityValue->setValue(ui.quantityValue->minimum());
+    const QSignalBlocker blocker(m_ui.quantityValue);
+    m_ui.quantityValue->setValue(m_ui.quantityValue->minimum());
 }
 
 void UniqueNameItems::showPremium(const QString& name) {
-    const PriceItemRecord* record = uniqueNameData.find(name);
+    const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
     const RecordObject* premium = records::member(*record, priceItemRecord::key::isPremium);
     if (!premium) {
-        ui.isPremium->setChecked(false);
+        m_ui.isPremium->setChecked(false);
         return;
     }
     if (premium->is_boolean()) {
-        ui.isPremium->setChecked(premium->get<bool>());
+        m_ui.isPremium->setChecked(premium->get<bool>());
         return;
     }
     // Not a boolean: shown off without writing it back.
-    const QSignalBlocker blocker(ui.isPremium);
-    ui.isPremium->setChecked(false);
+    const QSignalBlocker blocker(m_ui.isPremium);
+    m_ui.isPremium->setChecked(false);
 }
 
 void UniqueNameItems::tableItemAttachmentClicked(QTableWidgetItem* item) {
-    showSideTableRecord(ui.addAttachment, item);
+    showSideTableRecord(m_ui.addAttachment, item);
 }
 
 void UniqueNameItems::tableItemOptionalClicked(QTableWidgetItem* item) {
-    showSideTableRecord(ui.addOptional, item);
+    showSideTableRecord(m_ui.addOptional, item);
 }
 
 void UniqueNameItems::showSideTableRecord(QTableWidget* table, QTableWidgetItem* item) {
     if (!selectedRecord() || table->selectedItems().isEmpty())
         return;
     const QString name = item->text();
-    PriceItemRecord* record = uniqueNameData.find(name);
+    PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
-    selectedItem = name;
+    m_selectedItem = name;
     priceItemRecord::addMissingDetails(*record);
     // The side tables keep showing the lists of the record selected before.
     showPremium(name);
-    showPrice(ui.buyPrice, name, priceItemRecord::key::buyPrice);
-    showPrice(ui.sellPrice, name, priceItemRecord::key::sellPrice);
+    showPrice(m_ui.buyPrice, name, priceItemRecord::key::buyPrice);
+    showPrice(m_ui.sellPrice, name, priceItemRecord::key::sellPrice);
     showQuantity(name);
 }
 
 void UniqueNameItems::updateIsPremiumValue() {
     if (PriceItemRecord* record = selectedRecord())
-        (*record)[priceItemRecord::key::isPremium] = ui.isPremium->isChecked();
+        (*record)[priceItemRecord::key::isPremium] = m_ui.isPremium->isChecked();
 }
 
 void UniqueNameItems::updateBuyPrice() {
-    storePrice(ui.buyPrice, priceItemRecord::key::buyPrice);
+    storePrice(m_ui.buyPrice, priceItemRecord::key::buyPrice);
 }
 
 void UniqueNameItems::updateSellPrice() {
-    storePrice(ui.sellPrice, priceItemRecord::key::sellPrice);
+    storePrice(m_ui.sellPrice, priceItemRecord::key::sellPrice);
 }
 
 void UniqueNameItems::storePrice(QLineEdit* field, const char* key) {
@@ -168,15 +168,15 @@ void UniqueNameItems::storePrice(QLineEdit* field, const char* key) {
 
 void UniqueNameItems::updateQuantityValue() {
     if (PriceItemRecord* record = selectedRecord())
-        (*record)[priceItemRecord::key::quantity] = ui.quantityValue->value();
+        (*record)[priceItemRecord::key::quantity] = m_ui.quantityValue->value();
 }
 
 void UniqueNameItems::addAttachment(const QString& name) {
-    attachTo(ui.addAttachment, priceItemRecord::key::attachments, name);
+    attachTo(m_ui.addAttachment, priceItemRecord::key::attachments, name);
 }
 
 void UniqueNameItems::addOptional(const QString& name) {
-    attachTo(ui.addOptional, priceItemRecord::key::optionals, name);
+    attachTo(m_ui.addOptional, priceItemRecord::key::optionals, name);
 }
 
 void UniqueNameItems::attachTo(QTableWidget* table, const char* key, const QString& name) {
@@ -194,11 +194,11 @@ void UniqueNameItems::attachTo(QTableWidget* table, const char* key, const QStri
 }
 
 void UniqueNameItems::deleteAttachment(int rowPosition, const QString& name) {
-    detachFrom(ui.addAttachment, priceItemRecord::key::attachments, rowPosition, name);
+    detachFrom(m_ui.addAttachment, priceItemRecord::key::attachments, rowPosition, name);
 }
 
 void UniqueNameItems::deleteOptional(int rowPosition, const QString& name) {
-    detachFrom(ui.addOptional, priceItemRecord::key::optionals, rowPosition, name);
+    detachFrom(m_ui.addOptional, priceItemRecord::key::optionals, rowPosition, name);
 }
 
 void UniqueNameItems::detachFrom(QTableWidget* table, const char* key, int rowPosition,
@@ -219,7 +219,7 @@ void UniqueNameItems::updateAttachmentTable(QTableWidget* tableWidget,
 }
 
 std::function<void(int, const QString&)> UniqueNameItems::deleteActionFor(QTableWidget* table) {
-    if (table == ui.addAttachment)
+    if (table == m_ui.addAttachment)
         return [this](int row, const QString& name) { deleteAttachment(row, name); };
     return [this](int row, const QString& name) { deleteOptional(row, name); };
 }

@@ -1,13 +1,13 @@
 // The price item files: export of the store as one JSON file per record and
 // import of such a folder.
-#include "uniqueName.h"
+#include "app/uniqueName.h"
 
-#include "MainPopups.h"
+#include "app/MainPopups.h"
+#include "app/recordFiles.h"
 #include "core/priceItemRecord.h"
 #include "core/recordFolder.h"
-#include "jsonFormat.h"
-#include "mossfenError.h"
-#include "recordFiles.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
 #include "ui_form.h"
 
 #include <utility>
@@ -17,7 +17,7 @@ void UniqueNameItems::exportUniqueNameData(const RecordStore& store) {
     // written, or a name that would not lie directly in the folder, ends the
     // export there with an error.
     recordFiles::exportToChosenFolder(store, QStringLiteral("Select Folder to Export Unique Names"),
-                                      true, mainPopups);
+                                      true, m_mainPopups);
 }
 
 bool UniqueNameItems::confirmClear() {
@@ -26,7 +26,7 @@ bool UniqueNameItems::confirmClear() {
 
 void UniqueNameItems::importPriceItemJsonFiles() {
     // Hidden rows count: the question comes whenever the list has rows.
-    if (ui.uniqueNameTable->rowCount() > 0 && !confirmClear())
+    if (m_ui.uniqueNameTable->rowCount() > 0 && !confirmClear())
         return;
     const QString folder =
         recordFiles::chooseFolder(QStringLiteral("Select Folder to Import Price Items"));
@@ -36,9 +36,9 @@ void UniqueNameItems::importPriceItemJsonFiles() {
 }
 
 void UniqueNameItems::importPriceItemFolder(const QString& folder) {
-    clearAllTable(ui.uniqueNameTable);
-    clearAllTable(ui.addAttachment);
-    clearAllTable(ui.addOptional);
+    clearAllTable(m_ui.uniqueNameTable);
+    clearAllTable(m_ui.addAttachment);
+    clearAllTable(m_ui.addOptional);
     clearUniqueNameData();
 
     QStringList failed;
@@ -55,9 +55,9 @@ void UniqueNameItems::importPriceItemFolder(const QString& folder) {
     }
     insertItemsToTable(rows);
     if (!failed.isEmpty())
-        mainPopups.showPopup(QStringLiteral("The following JSON files could not be loaded:\n\n") +
-                                 failed.join(QLatin1Char('\n')),
-                             QMessageBox::Warning);
+        m_mainPopups.showPopup(QStringLiteral("The following JSON files could not be loaded:\n\n") +
+                                   failed.join(QLatin1Char('\n')),
+                               QMessageBox::Warning);
 }
 
 bool UniqueNameItems::importFile(recordFolder::JsonFiles& files, int index, QStringList& rows) {
@@ -71,7 +71,7 @@ bool UniqueNameItems::importFile(recordFolder::JsonFiles& files, int index, QStr
     } catch (const JsonSyntaxError& error) {
         // The notice comes at once, over the rows of the files read before.
         insertItemsToTable(std::exchange(rows, {}));
-        mainPopups.showPopup(
+        m_mainPopups.showPopup(
             QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, error.description()),
             QMessageBox::Warning);
         return false;
@@ -80,7 +80,7 @@ bool UniqueNameItems::importFile(recordFolder::JsonFiles& files, int index, QStr
         return false;
     const QString key = records::textOf(value.at(priceItemRecord::key::uniqueName));
     // A repeated name replaces the record in place and still gets its own row.
-    uniqueNameData.insertOrAssign(key, std::move(value));
+    m_uniqueNameData.insertOrAssign(key, std::move(value));
     rows.append(key);
     return true;
 }

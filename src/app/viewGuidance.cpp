@@ -1,8 +1,8 @@
-#include "viewGuidance.h"
+#include "app/viewGuidance.h"
 
-#include "elidedNameTips.h"
-#include "emptyViewHint.h"
-#include "guard.h"
+#include "app/elidedNameTips.h"
+#include "app/emptyViewHint.h"
+#include "app/guard.h"
 #include "ui_form.h"
 
 namespace viewGuidance {

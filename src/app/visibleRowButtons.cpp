@@ -1,6 +1,6 @@
-#include "visibleRowButtons.h"
+#include "app/visibleRowButtons.h"
 
-#include "guard.h"
+#include "app/guard.h"
 
 #include <QEvent>
 #include <QHeaderView>

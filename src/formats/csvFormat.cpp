@@ -1,6 +1,6 @@
-#include "csvFormat.h"
+#include "formats/csvFormat.h"
 
-#include "utf8.h"
+#include "formats/utf8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "fileArena.h"
+#include "formats/fileArena.h"
 
-#include "mossfenError.h"
-#include "nativeFile.h"
+#include "formats/mossfenError.h"
+#include "formats/nativeFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "fileIo.h"
+#include "formats/fileIo.h"
 
-#include "mossfenError.h"
-#include "nativeFile.h"
-#include "utf8.h"
+#include "formats/mossfenError.h"
+#include "formats/nativeFile.h"
+#include "formats/utf8.h"
 
 #include <QDir>
 #include <QFile>

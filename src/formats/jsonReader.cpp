@@ -1,6 +1,6 @@
-#include "jsonFormat.h"
-#include "mossfenError.h"
-#include "utf8.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
+#include "formats/utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,13 +35,15 @@ public:
             append(std::move(key), std::move(value));
             if (m_entries.size() > kLinearLimit) {
                 for (std::size_t i = 0; i < m_entries.size(); ++i)
-                    m_index.emplace((m_entries.cbegin() + i)->first, i);
+                    m_index.emplace((m_entries.cbegin() + static_cast<std::ptrdiff_t>(i))->first,
+                                    i);
             }
             return;
         }
         const auto [found, isNew] = m_index.try_emplace(key, m_entries.size());
         if (!isNew) {
-            (m_entries.begin() + found->second)->second = std::move(value);
+            (m_entries.begin() + static_cast<std::ptrdiff_t>(found->second))->second =
+                std::move(value);
             return;
         }
         append(std::move(key), std::move(value));

@@ -1,7 +1,7 @@
-#include "jsonFormat.h"
-#include "mossfenError.h"
-#include "numberFormat.h"
-#include "valueWalk.h"
+#include "formats/jsonFormat.h"
+#include "formats/mossfenError.h"
+#include "formats/numberFormat.h"
+#include "formats/valueWalk.h"
 
 #include <cmath>
 #include <string>

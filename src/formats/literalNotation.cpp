@@ -1,6 +1,6 @@
-#include "literalNotation.h"
-#include "numberFormat.h"
-#include "valueWalk.h"
+#include "formats/literalNotation.h"
+#include "formats/numberFormat.h"
+#include "formats/valueWalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +109,7 @@ void appendQuoted(std::string& out, const std::string& text) {
         } else if (c < 0x20 || c == 0x7F) {
             appendHexEscape(out, c);
         } else if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
-            appendHexEscape(out, next(1)); // U+0080..U+009F
+            appendHexEscape(out, static_cast<unsigned char>(next(1))); // U+0080..U+009F
             i += 1;
         } else if (c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
             out += next(2) == 0xA8 ? "\\u2028" : "\\u2029";

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recordObject.h"
-#include "recordStore.h"
+#include "formats/recordObject.h"
+#include "formats/recordStore.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "localText.h"
+#include "formats/localText.h"
 
-#include "mossfenError.h"
+#include "formats/mossfenError.h"
 
 #include <QTextCodec>
 

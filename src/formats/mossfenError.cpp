@@ -1,4 +1,4 @@
-#include "mossfenError.h"
+#include "formats/mossfenError.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "nativeFile.h"
+#include "formats/nativeFile.h"
 
-#include "mossfenError.h"
-#include "utf8.h"
+#include "formats/mossfenError.h"
+#include "formats/utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "numberFormat.h"
+#include "formats/numberFormat.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "priceFields.h"
+#include "formats/priceFields.h"
 
-#include "numberFormat.h"
+#include "formats/numberFormat.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "recordObject.h"
+#include "formats/recordObject.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "recordStore.h"
+#include "formats/recordStore.h"
 
 RecordStore::~RecordStore() {
     if (m_observer)

@@ -1,6 +1,6 @@
-#include "storeDump.h"
+#include "formats/storeDump.h"
 
-#include "literalNotation.h"
+#include "formats/literalNotation.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 // The reader of plain XML documents (see readPlainDocument). It gives up,
 // returning false, on anything it does not know to be well-formed plain
 // XML; it never reports an error itself.
-#include "typesRecords.h"
+#include "formats/typesRecords.h"
 
-#include "utf8.h"
+#include "formats/utf8.h"
 
 #include <cstring>
 #include <string>

@@ -1,9 +1,9 @@
 // Recognising a types file by its first lines.
-#include "typesXml.h"
+#include "formats/typesXml.h"
 
-#include "mossfenError.h"
-#include "nativeFile.h"
-#include "utf8.h"
+#include "formats/mossfenError.h"
+#include "formats/nativeFile.h"
+#include "formats/utf8.h"
 
 #include <QIODevice>
 #include <algorithm>

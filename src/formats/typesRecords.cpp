@@ -1,7 +1,7 @@
-#include "typesRecords.h"
+#include "formats/typesRecords.h"
 
-#include "csvFormat.h"
-#include "utf8.h"
+#include "formats/csvFormat.h"
+#include "formats/utf8.h"
 
 #include <cstring>
 

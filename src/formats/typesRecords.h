@@ -1,6 +1,6 @@
 #pragma once
 
-#include "typesXml.h"
+#include "formats/typesXml.h"
 
 #include <QByteArray>
 #include <QStringList>

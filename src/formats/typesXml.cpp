@@ -4,12 +4,12 @@
 // knows itself; other declared encodings are decoded by Qt's codecs first.
 // Where a document does not convert, Qt's stream reader, the editor's
 // earlier reader, describes the fault when it finds it too.
-#include "typesXml.h"
+#include "formats/typesXml.h"
 
-#include "mossfenError.h"
-#include "nativeFile.h"
-#include "typesRecords.h"
-#include "typesXmlFault.h"
+#include "formats/mossfenError.h"
+#include "formats/nativeFile.h"
+#include "formats/typesRecords.h"
+#include "formats/typesXmlFault.h"
 
 #include <QTextCodec>
 #include <QTextDecoder>

@@ -1,4 +1,4 @@
-#include "typesXmlFault.h"
+#include "formats/typesXmlFault.h"
 
 #include <QXmlStreamReader>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "valueWalk.h"
+#include "formats/valueWalk.h"
 
 #include <vector>
 
@@ -34,8 +34,8 @@ void walk(const RecordObject& value, ValueVisitor& visitor) {
         const RecordObject* child = nullptr;
         const std::string* key = nullptr;
         if (container.is_object()) {
-            const auto& entry =
-                *(container.get_ref<const RecordObject::object_t&>().cbegin() + index);
+            const auto& entry = *(container.get_ref<const RecordObject::object_t&>().cbegin() +
+                                  static_cast<std::ptrdiff_t>(index));
             key = &entry.first;
             child = &entry.second;
         } else {

@@ -1,7 +1,7 @@
-#include "vehicleCsv.h"
-#include "csvFormat.h"
-#include "literalNotation.h"
-#include "mossfenError.h"
+#include "formats/vehicleCsv.h"
+#include "formats/csvFormat.h"
+#include "formats/literalNotation.h"
+#include "formats/mossfenError.h"
 
 namespace vehicleCsv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordObject.h"
+#include "formats/recordObject.h"
 
 #include <QString>
 #include <QStringList>
