@@ -188,75 +188,78 @@ struct FolderWriter::State {
     std::size_t renamed = 0;
 };
 
-FolderWriter::FolderWriter(const QString& folder) : d(std::make_unique<State>()) {
-    d->folder = folder;
-    d->folderFd.reset(nativeFile::openFolder(folder));
-    if (d->folderFd.get() < 0)
+FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<State>()) {
+    m_state->folder = folder;
+    m_state->folderFd.reset(nativeFile::openFolder(folder));
+    if (m_state->folderFd.get() < 0)
         fail(folder, "write into", errno);
     // One listing answers exists() for every name; without it (the folder
     // cannot be listed) each name is looked up on its own.
     try {
         QSet<QByteArray> names;
-        for (const nativeFile::Entry& entry : nativeFile::entriesAt(d->folderFd.get(), folder))
+        for (const nativeFile::Entry& entry :
+             nativeFile::entriesAt(m_state->folderFd.get(), folder))
             names.insert(entry.bytes);
-        d->listing = std::move(names);
+        m_state->listing = std::move(names);
     } catch (const FileError&) {
-        d->listing.reset();
+        m_state->listing.reset();
     }
 }
 
 FolderWriter::~FolderWriter() {
-    for (std::size_t i = d->renamed; i < d->staged.size(); ++i)
-        ::unlinkat(d->folderFd.get(), d->staged[i].first.constData(), 0);
+    for (std::size_t i = m_state->renamed; i < m_state->staged.size(); ++i)
+        ::unlinkat(m_state->folderFd.get(), m_state->staged[i].first.constData(), 0);
 }
 
 bool FolderWriter::exists(const QString& fileName) const {
-    checkChildName(d->folder, fileName);
-    d->lastName = QFile::encodeName(fileName);
-    if (d->listing && !d->listing->contains(d->lastName))
-        d->lastEntry.reset();
+    checkChildName(m_state->folder, fileName);
+    m_state->lastName = QFile::encodeName(fileName);
+    if (m_state->listing && !m_state->listing->contains(m_state->lastName))
+        m_state->lastEntry.reset();
     else
-        d->lastEntry = entryAt(d->folderFd.get(), d->lastName);
-    return d->lastEntry.has_value();
+        m_state->lastEntry = entryAt(m_state->folderFd.get(), m_state->lastName);
+    return m_state->lastEntry.has_value();
 }
 
 void FolderWriter::recheck() {
-    d->listing.reset();
+    m_state->listing.reset();
 }
 
 void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
-    checkChildName(d->folder, fileName);
+    checkChildName(m_state->folder, fileName);
     QByteArray name = QFile::encodeName(fileName);
     // Nothing stood there a moment ago (no question came between): no need
     // to look again. After a question, look again.
-    const std::optional<struct stat> existing =
-        name == d->lastName && !d->lastEntry ? std::nullopt : entryAt(d->folderFd.get(), name);
-    d->lastName.clear();
+    const std::optional<struct stat> existing = name == m_state->lastName && !m_state->lastEntry
+                                                    ? std::nullopt
+                                                    : entryAt(m_state->folderFd.get(), name);
+    m_state->lastName.clear();
     // The path is only spelled out for an error.
-    const auto path = [&] { return d->folder + QLatin1Char('/') + fileName; };
+    const auto path = [&] { return m_state->folder + QLatin1Char('/') + fileName; };
     // Room first, so that a temporary file once written is always known.
-    if (d->staged.size() == d->staged.capacity())
-        d->staged.reserve(2 * d->staged.size() + 16);
-    d->staged.emplace_back(
-        writeTemporary(d->folderFd.get(), existing, path, bytes, false, d->names), std::move(name));
+    if (m_state->staged.size() == m_state->staged.capacity())
+        m_state->staged.reserve(2 * m_state->staged.size() + 16);
+    m_state->staged.emplace_back(
+        writeTemporary(m_state->folderFd.get(), existing, path, bytes, false, m_state->names),
+        std::move(name));
 }
 
 void FolderWriter::commit() {
-    if (d->renamed == d->staged.size())
+    if (m_state->renamed == m_state->staged.size())
         return;
     // Every byte on the disk before any name changes, then the names.
-    if (::syncfs(d->folderFd.get()) != 0)
-        fail(d->folder, "write into", errno);
-    for (; d->renamed < d->staged.size(); ++d->renamed) {
-        const auto& [temporary, name] = d->staged[d->renamed];
-        if (::renameat(d->folderFd.get(), temporary.constData(), d->folderFd.get(),
+    if (::syncfs(m_state->folderFd.get()) != 0)
+        fail(m_state->folder, "write into", errno);
+    for (; m_state->renamed < m_state->staged.size(); ++m_state->renamed) {
+        const auto& [temporary, name] = m_state->staged[m_state->renamed];
+        if (::renameat(m_state->folderFd.get(), temporary.constData(), m_state->folderFd.get(),
                        name.constData()) != 0) {
             const int error = errno;
-            fail(QDir(d->folder).filePath(QFile::decodeName(name)), "write", error);
+            fail(QDir(m_state->folder).filePath(QFile::decodeName(name)), "write", error);
         }
     }
-    if (::fsync(d->folderFd.get()) != 0)
-        fail(d->folder, "write into", errno);
+    if (::fsync(m_state->folderFd.get()) != 0)
+        fail(m_state->folder, "write into", errno);
 }
 
 void checkChildName(const QString& folder, const QString& fileName) {

@@ -52,7 +52,7 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> d;
+    std::unique_ptr<State> m_state;
 };
 
 // The path of `fileName` directly inside `folder`. Throws UnsafePathError
