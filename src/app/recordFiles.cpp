@@ -8,6 +8,10 @@
 
 namespace recordFiles {
 
+QString loadErrorText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, reason);
+}
+
 QMessageBox::StandardButton askConfirmation(const QString& text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) {

@@ -12,6 +12,10 @@ class QWidget;
 // Dialogs and folder work shared by the price item and car config files.
 namespace recordFiles {
 
+// "Error loading the JSON file <fileName>: <reason>", the word of both
+// imports on a file that cannot be read as JSON.
+QString loadErrorText(const QString& fileName, const QString& reason);
+
 // A "Confirmation" box with the question icon, no parent, application modal.
 // Escape and closing the box answer No.
 QMessageBox::StandardButton askConfirmation(const QString& text,

@@ -89,7 +89,7 @@ bool UniqueCarNames::importFile(recordFolder::JsonFiles& files, int index, QStri
     } catch (const std::exception& error) {
         reason = QString::fromUtf8(error.what());
     }
-    printLine(QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, reason));
+    printLine(recordFiles::loadErrorText(fileName, reason));
     failed.append(fileName);
     return false;
 }

@@ -71,9 +71,8 @@ bool UniqueNameItems::importFile(recordFolder::JsonFiles& files, int index, QStr
     } catch (const JsonSyntaxError& error) {
         // The notice comes at once, over the rows of the files read before.
         insertItemsToTable(std::exchange(rows, {}));
-        m_mainPopups.showPopup(
-            QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, error.description()),
-            QMessageBox::Warning);
+        m_mainPopups.showPopup(recordFiles::loadErrorText(fileName, error.description()),
+                               QMessageBox::Warning);
         return false;
     }
     if (!priceItemRecord::isPriceItemFile(value))

@@ -185,8 +185,7 @@ QByteArray decodedAsUtf8(const QByteArray& bytes, const QByteArray& encoding) {
         throw XmlError(described);
     QString reason = reader.errorText();
     if (stop == Stop::UndefinedEntity)
-        reason =
-            QStringLiteral("undefined entity &%1;").arg(QString::fromUtf8(reader.entityName()));
+        reason = undefinedEntity(QString::fromUtf8(reader.entityName()));
     else if (stop == Stop::UnknownEncoding)
         reason = QStringLiteral("Encoding %1 is unsupported")
                      .arg(QString::fromUtf8(reader.encodingName()));

@@ -67,6 +67,10 @@ QString faultMessage(const QString& fileName, qint64 line, qint64 column, const 
         .arg(reason);
 }
 
+QString undefinedEntity(const QString& name) {
+    return QStringLiteral("undefined entity &%1;").arg(name);
+}
+
 QString streamReaderFault(const QByteArray& bytes, const QString& fileName) {
     if (!withinBounds(bytes))
         return QString();
@@ -77,7 +81,7 @@ QString streamReaderFault(const QByteArray& bytes, const QString& fileName) {
         // external DTD might declare) is refused.
         if (reader.readNext() == QXmlStreamReader::EntityReference) {
             return faultMessage(fileName, reader.lineNumber(), reader.columnNumber(),
-                                QStringLiteral("undefined entity &%1;").arg(reader.name()));
+                                undefinedEntity(reader.name().toString()));
         }
     }
     if (!reader.hasError())

@@ -10,6 +10,9 @@ namespace typesXml {
 // "<fileName>: line <line>, column <column>: <reason>"
 QString faultMessage(const QString& fileName, qint64 line, qint64 column, const QString& reason);
 
+// The reason given for a reference to an entity no declaration resolves.
+QString undefinedEntity(const QString& name);
+
 // The first fault Qt's stream reader finds in the document, described as
 // above in the reader's own words, or a null text when it finds none or
 // when looking would cost more than a bound proportional to the document
