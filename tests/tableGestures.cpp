@@ -48,10 +48,6 @@ void doubleClickCell(QTableWidget* table, int row, int column) {
     doubleClickItem(table, table->item(row, column));
 }
 
-void selectRow(QTableWidget* table, int row) {
-    clickCell(table, row, 0);
-}
-
 QAbstractButton* rowButton(QTableWidget* table, int row, int column) {
     bringIntoView(table, row, column);
     return qobject_cast<QAbstractButton*>(table->cellWidget(row, column));

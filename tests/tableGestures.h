@@ -25,9 +25,6 @@ void clickCell(QTableWidget* table, int row, int column = 0,
 void doubleClickItem(QTableWidget* table, QTableWidgetItem* item);
 void doubleClickCell(QTableWidget* table, int row, int column = 0);
 
-// Selects `row` the user's way: a click on its first cell.
-void selectRow(QTableWidget* table, int row);
-
 // The button the table shows in the cell once the row is in view (nullptr
 // when there is none).
 QAbstractButton* rowButton(QTableWidget* table, int row, int column = 1);
