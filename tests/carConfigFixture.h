@@ -1,13 +1,14 @@
 #pragma once
 
 // The main window in a fresh working directory, and the user's gestures on
-// the car config tables: clicks, double-clicks, row buttons.
+// the car config tables.
 #include "app/mossfenEditor.h"
 #include "app/uniqueCarNames.h"
 #include "core/carConfigRecord.h"
 #include "dialogAnswerer.h"
 #include "dialogChecks.h"
 #include "formats/recordObject.h"
+#include "tableGestures.h"
 #include "testSupport.h"
 #include "ui_form.h"
 
@@ -17,6 +18,8 @@
 #include <QtTest>
 
 namespace carConfigFixture {
+
+using namespace tableGestures;
 
 // A car config record as the editor creates it, with `members`.
 inline RecordObject carConfig(const QString& name, const QString& category,
@@ -65,35 +68,12 @@ struct Editor {
         QTest::mouseClick(ui().addAllItems, Qt::LeftButton);
     }
 
-    static void scrollTo(QTableWidget* table, QTableWidgetItem* item) {
-        table->scrollToItem(item);
-        QCoreApplication::processEvents();
-    }
-
-    // A real click on the item's cell.
-    static void click(QTableWidget* table, QTableWidgetItem* item,
-                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QVERIFY(item);
-        scrollTo(table, item);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers,
-                          table->visualItemRect(item).center());
-    }
-
-    // A real double-click: the click first, then the double-click and its release.
-    static void doubleClick(QTableWidget* table, QTableWidgetItem* item) {
-        QVERIFY(item);
-        click(table, item);
-        const QPoint centre = table->visualItemRect(item).center();
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    }
-
-    void clickConfig(const QString& name) { click(configs(), findItem(configs(), name)); }
-    void doubleClickAddRow() { doubleClick(configs(), configs()->item(0, 0)); }
+    void clickConfig(const QString& name) { clickItem(configs(), findItem(configs(), name)); }
+    void doubleClickAddRow() { doubleClickCell(configs(), 0); }
     void doubleClickPriceItem(const QString& name) {
-        doubleClick(priceList(), findItem(priceList(), name));
+        doubleClickItem(priceList(), findItem(priceList(), name));
     }
-    void doubleClickCategory() { doubleClick(category(), category()->item(0, 0)); }
+    void doubleClickCategory() { doubleClickCell(category(), 0); }
 
     // Creates a config through the add row and its prompt.
     void createConfig(const QString& name) {
@@ -106,22 +86,6 @@ struct Editor {
             if (table->item(row, 0) && table->item(row, 0)->text() == text)
                 return table->item(row, 0);
         return nullptr;
-    }
-
-    // The button of a row in view (rows get theirs once the event loop runs).
-    static QAbstractButton* rowButton(QTableWidget* table, int row) {
-        table->scrollTo(table->model()->index(row, 0));
-        QCoreApplication::processEvents();
-        return qobject_cast<QAbstractButton*>(table->cellWidget(row, 1));
-    }
-
-    // A real click on the row button of `row`, scrolled into view first.
-    static void pressRowButton(QTableWidget* table, int row) {
-        QAbstractButton* button = rowButton(table, row);
-        QVERIFY2(button, "the row has no button");
-        QTest::mouseClick(button, Qt::LeftButton);
-        // The table's own row buttons go away later; let that happen.
-        QCoreApplication::processEvents();
     }
 
     const RecordObject* record(const QString& name) { return store().find(name); }

@@ -8,6 +8,7 @@
 #include "dialogAnswerer.h"
 #include "formats/jsonFormat.h"
 #include "formats/recordObject.h"
+#include "tableGestures.h"
 #include "testSupport.h"
 #include "ui_form.h"
 
@@ -68,47 +69,10 @@ struct PriceItemEditor {
     }
 };
 
-// Scrolls the item into view once the table has laid out its rows.
-inline void scrollTo(QTableWidget* table, QTableWidgetItem* item) {
-    QCoreApplication::processEvents();
-    table->scrollToItem(item);
-}
-
-// A mouse click on the cell's centre, after scrolling it into view.
-inline void clickCell(QTableWidget* table, int row, int column = 0,
-                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTableWidgetItem* item = table->item(row, column);
-    QVERIFY(item);
-    scrollTo(table, item);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers,
-                      table->visualItemRect(item).center());
-}
-
-// A user's double-click: the click first, then the double-click.
-inline void doubleClickCell(QTableWidget* table, int row, int column = 0) {
-    QTableWidgetItem* item = table->item(row, column);
-    QVERIFY(item);
-    scrollTo(table, item);
-    const QPoint centre = table->visualItemRect(item).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-}
-
-// The row button of a cell once the row is in view (nullptr when none).
-inline QPushButton* rowButtonAt(QTableWidget* table, int row, int column) {
-    if (QTableWidgetItem* item = table->item(row, 0))
-        scrollTo(table, item);
-    QCoreApplication::processEvents();
-    return qobject_cast<QPushButton*>(table->cellWidget(row, column));
-}
-
-inline bool pressRowButton(QTableWidget* table, int row, int column) {
-    QPushButton* button = rowButtonAt(table, row, column);
-    if (!button)
-        return false;
-    QTest::mouseClick(button, Qt::LeftButton);
-    return true;
-}
+using tableGestures::clickCell;
+using tableGestures::doubleClickCell;
+using tableGestures::pressRowButton;
+using tableGestures::rowButton;
 
 inline RecordObject parsed(const char* json) {
     return RecordObject::parse(json);

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString projectSourceDir() {
@@ -88,17 +89,52 @@ QStringList StdoutCapture::lines() {
     return all.isEmpty() ? QStringList() : all.split(QLatin1Char('\n'));
 }
 
-FileSizeLimit::FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = m_saved;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
+ResourceLimit::ResourceLimit(int resource, rlim_t limit) : m_resource(resource) {
+    lower(limit);
 }
 
+void ResourceLimit::lower(rlim_t limit) {
+    if (getrlimit(m_resource, &m_saved) != 0)
+        return;
+    m_limit = limit;
+    rlimit lowered = m_saved;
+    lowered.rlim_cur = limit;
+    m_set = setrlimit(m_resource, &lowered) == 0;
+}
+
+ResourceLimit::~ResourceLimit() {
+    if (m_set)
+        setrlimit(m_resource, &m_saved);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t limit)
+    : ResourceLimit(RLIMIT_FSIZE, limit), m_handler(std::signal(SIGXFSZ, SIG_IGN)) {}
+
 FileSizeLimit::~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
     std::signal(SIGXFSZ, m_handler);
+}
+
+rlim_t addressSpaceInUse() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+AddressSpaceLimit::AddressSpaceLimit(rlim_t room) : ResourceLimit(RLIMIT_AS) {
+    if (const rlim_t inUse = addressSpaceInUse())
+        lower(inUse + room);
+}
+
+bool makeNonFile(const QString& path, const QString& kind) {
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkpath(path);
+    if (kind == QLatin1String("dangling"))
+        return QFile::link(path + QStringLiteral(".gone"), path);
+    return kind == QLatin1String("missing") && !QFileInfo::exists(path);
 }
 
 QStringList folderEntries(const QString& folder) {

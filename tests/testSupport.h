@@ -48,20 +48,58 @@ private:
 // The project's source folder (for the shipped icons).
 QString projectSourceDir();
 
+// Lowers this process's soft limit of `resource` (RLIMIT_...) while it lives;
+// the previous limit comes back when it ends.
+class ResourceLimit {
+public:
+    ResourceLimit(int resource, rlim_t limit);
+    ~ResourceLimit();
+    ResourceLimit(const ResourceLimit&) = delete;
+    ResourceLimit& operator=(const ResourceLimit&) = delete;
+
+    // Whether the limit holds: the system took it.
+    bool isSet() const { return m_set; }
+    rlim_t limit() const { return m_limit; }
+
+protected:
+    // Takes no limit yet: lower() sets it.
+    explicit ResourceLimit(int resource) : m_resource(resource) {}
+    void lower(rlim_t limit);
+
+private:
+    int m_resource;
+    rlimit m_saved{};
+    rlim_t m_limit = 0;
+    bool m_set = false;
+};
+
 // Keeps files of this process below `limit` bytes while it lives: a write
 // past it is cut short and fails with "File too large" (the signal that
 // would end the process is ignored).
-class FileSizeLimit {
+class FileSizeLimit : public ResourceLimit {
 public:
     explicit FileSizeLimit(rlim_t limit);
     ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
 };
+
+// Lets this process use at most `room` bytes of address space beyond what
+// it uses now while it lives: an allocation past that fails. Sets no limit
+// when the address space in use cannot be read.
+class AddressSpaceLimit : public ResourceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t room);
+};
+
+// The address space the process uses now, in bytes (0 when unknown).
+rlim_t addressSpaceInUse();
+
+// Puts at `path` what no read can take as a file: "fifo" a named pipe,
+// "folder" a folder, "dangling" a symbolic link to nothing; "missing" leaves
+// the path empty. False when that could not be made (or `kind` is unknown).
+bool makeNonFile(const QString& path, const QString& kind);
 
 // The names in `folder`, hidden ones included, sorted.
 QStringList folderEntries(const QString& folder);

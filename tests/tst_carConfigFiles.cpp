@@ -674,14 +674,14 @@ void TestCarConfigFiles::twoFilesOfOneConfig() {
 
     // The lower Twin row's button removes the record and the upper Twin row.
     const int lower = expectedRows.lastIndexOf(QStringLiteral("Twin"));
-    Editor::pressRowButton(e.configs(), lower);
+    QVERIFY(pressRowButton(e.configs(), lower));
     QVERIFY(!e.record(QStringLiteral("Twin")));
     QStringList remaining = expectedRows;
     remaining.removeAt(expectedRows.indexOf(QStringLiteral("Twin")));
     QCOMPARE(columnTexts(e.configs()), remaining);
 
     // The remaining Twin row's button does nothing.
-    Editor::pressRowButton(e.configs(), remaining.indexOf(QStringLiteral("Twin")));
+    QVERIFY(pressRowButton(e.configs(), remaining.indexOf(QStringLiteral("Twin"))));
     QCOMPARE(columnTexts(e.configs()), remaining);
     QCOMPARE(storeKeys(e.store()), QStringList({QStringLiteral("Mid")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
@@ -699,7 +699,7 @@ void TestCarConfigFiles::importedMembersAreNotSelected() {
                                                     QStringLiteral("Q"), QStringLiteral("P")}));
 
     e.answerer.press(QMessageBox::Ok);
-    Editor::pressRowButton(e.members(), 0);
+    QVERIFY(pressRowButton(e.members(), 0));
     checkNotice(e.answerer.last(), QStringLiteral("Please select or Create a Car Config"));
     QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))),
              QStringList({QStringLiteral("P"), QStringLiteral("gone"), QStringLiteral("Q"),
@@ -798,12 +798,12 @@ void TestCarConfigFiles::manyImportedRowsGetButtonsInView() {
     // The bottom row, scrolled into view, deletes its own config.
     const int last = e.configs()->rowCount() - 1;
     const QString lastName = e.configs()->item(last, 0)->text();
-    Editor::pressRowButton(e.configs(), last);
+    QVERIFY(pressRowButton(e.configs(), last));
     QVERIFY(!e.record(lastName));
     QCOMPARE(e.store().size(), count - 1);
     // After that deletion, a row higher up still deletes its own config.
     const QString middleName = e.configs()->item(150, 0)->text();
-    Editor::pressRowButton(e.configs(), 150);
+    QVERIFY(pressRowButton(e.configs(), 150));
     QVERIFY(!e.record(middleName));
     QCOMPARE(e.configs()->rowCount(), count - 1);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);

@@ -122,7 +122,7 @@ void TestCarConfigList::createConfig() {
     QCOMPARE(e.configs()->item(1, 0)->text(), name);
     QCOMPARE(e.configs()->item(1, 0)->textAlignment(), plainAlignment());
     QCOMPARE(e.configs()->item(1, 1)->text(), QString());
-    auto* button = qobject_cast<QPushButton*>(Editor::rowButton(e.configs(), 1));
+    auto* button = qobject_cast<QPushButton*>(rowButton(e.configs(), 1));
     QVERIFY(button);
     QCOMPARE(button->text(), QString());
     QVERIFY(!button->icon().isNull());
@@ -182,7 +182,7 @@ void TestCarConfigList::doubleClickOnConfigRowSelectsWithoutPrompt() {
     Editor e;
     e.createConfig(QStringLiteral("Alpha"));
     const int seen = e.answerer.seen().size();
-    Editor::doubleClick(e.configs(), e.configs()->item(1, 0));
+    doubleClickItem(e.configs(), e.configs()->item(1, 0));
     QTest::qWait(50);
     QCOMPARE(e.answerer.seen().size(), seen);
     QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Alpha"));
@@ -204,7 +204,7 @@ void TestCarConfigList::newConfigIsNotSelectedUntilClicked() {
     e.doubleClickPriceItem(QStringLiteral("P"));
     QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), QStringList({QStringLiteral("P")}));
     QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P")}));
-    QVERIFY(Editor::rowButton(e.members(), 0));
+    QVERIFY(rowButton(e.members(), 0));
     QVERIFY(!e.members()->item(0, 1));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
@@ -222,7 +222,7 @@ void TestCarConfigList::membersRepeatAndButtonRemovesFirstOccurrence() {
              QStringList({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")}));
 
     // The lower P's button removes the first P.
-    Editor::pressRowButton(e.members(), 2);
+    QVERIFY(pressRowButton(e.members(), 2));
     QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))),
              QStringList({QStringLiteral("Q"), QStringLiteral("P")}));
     QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("Q"), QStringLiteral("P")}));
@@ -248,7 +248,7 @@ void TestCarConfigList::memberButtonRemovesItsOwnName() {
         e.doubleClickPriceItem(QString::fromLatin1(name));
     // Selecting again rebuilds the table.
     e.clickConfig(QStringLiteral("Alpha"));
-    Editor::pressRowButton(e.members(), row);
+    QVERIFY(pressRowButton(e.members(), row));
     QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), remaining);
     QCOMPARE(columnTexts(e.members()), remaining);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
@@ -278,7 +278,7 @@ void TestCarConfigList::scrolledInMemberButtonRemovesItsRowsName() {
     QStringList remaining = names;
     for (int row : {0, 150, 10}) {
         const QString shown = e.members()->item(row, 0)->text();
-        Editor::pressRowButton(e.members(), row);
+        QVERIFY(pressRowButton(e.members(), row));
         remaining.removeOne(shown);
         QCOMPARE(columnTexts(e.members()), remaining);
     }
@@ -289,7 +289,7 @@ void TestCarConfigList::scrolledInMemberButtonRemovesItsRowsName() {
     QVERIFY(!e.members()->cellWidget(row, 1));
     const QString shown = e.members()->item(row, 0)->text();
     QCOMPARE(shown, names.at(row + 3));
-    Editor::pressRowButton(e.members(), row);
+    QVERIFY(pressRowButton(e.members(), row));
     remaining.removeOne(shown);
     QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), remaining);
     QCOMPARE(columnTexts(e.members()), remaining);
@@ -309,7 +309,7 @@ void TestCarConfigList::memberNotInRecordIsReported() {
         QStringLiteral("P"));
 
     e.answerer.press(QMessageBox::Ok);
-    Editor::pressRowButton(e.members(), 0);
+    QVERIFY(pressRowButton(e.members(), 0));
     checkNotice(e.answerer.last(), QStringLiteral("P not found in Unique Car Names"));
     QCOMPARE(memberList(*e.record(QStringLiteral("Alpha"))), QStringList({QStringLiteral("Q")}));
     QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P"), QStringLiteral("Q")}));
@@ -346,13 +346,13 @@ void TestCarConfigList::addRowClickKeepsViewButSelectsNoConfig() {
     e.answerer.enterText(QStringLiteral("Sports"));
     e.doubleClickCategory();
 
-    Editor::click(e.configs(), e.configs()->item(0, 0));
+    clickItem(e.configs(), e.configs()->item(0, 0));
     QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Add Car Config"));
     QCOMPARE(columnTexts(e.members()), QStringList({QStringLiteral("P")}));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Sports"));
 
     e.answerer.press(QMessageBox::Ok).press(QMessageBox::Ok);
-    Editor::pressRowButton(e.members(), 0);
+    QVERIFY(pressRowButton(e.members(), 0));
     checkNotice(e.answerer.last(), noConfig);
     e.doubleClickPriceItem(QStringLiteral("P"));
     checkNotice(e.answerer.last(), noConfig);
@@ -367,7 +367,7 @@ void TestCarConfigList::clickLeavingNothingSelectedKeepsSelection() {
     e.createConfig(QStringLiteral("Alpha"));
     e.clickConfig(QStringLiteral("Alpha"));
     // Ctrl takes the clicked cell out of the selection: nothing is selected afterwards.
-    Editor::click(e.configs(), e.configs()->item(1, 0), Qt::ControlModifier);
+    clickItem(e.configs(), e.configs()->item(1, 0), Qt::ControlModifier);
     QVERIFY(e.configs()->selectedItems().isEmpty());
     QCOMPARE(e.controller().selectedItem().value_or(QString()), QStringLiteral("Alpha"));
     e.doubleClickPriceItem(QStringLiteral("P"));
@@ -382,12 +382,12 @@ void TestCarConfigList::configNamedLikeTheAddRowCannotBeSelected() {
     QCOMPARE(e.configs()->rowCount(), 2);
     QVERIFY(e.record(QStringLiteral("Add Car Config")));
 
-    Editor::click(e.configs(), e.configs()->item(1, 0));
+    clickItem(e.configs(), e.configs()->item(1, 0));
     e.answerer.press(QMessageBox::Ok);
     e.doubleClickPriceItem(QStringLiteral("P"));
     checkNotice(e.answerer.last(), noConfig);
 
-    Editor::pressRowButton(e.configs(), 1);
+    QVERIFY(pressRowButton(e.configs(), 1));
     QVERIFY(e.store().isEmpty());
     QCOMPARE(columnTexts(e.configs()), QStringList({QStringLiteral("Add Car Config")}));
     QCOMPARE(e.configs()->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
@@ -412,7 +412,7 @@ void TestCarConfigList::categoryIsAskedAndStored() {
     QVERIFY(e.category()->selectedItems().isEmpty());
     QCOMPARE(e.configs()->item(1, 1)->text(), QStringLiteral("Sports"));
     QCOMPARE(e.configs()->item(1, 1)->textAlignment(), plainAlignment());
-    QVERIFY(Editor::rowButton(e.configs(), 1));
+    QVERIFY(rowButton(e.configs(), 1));
 
     // While the cell shows a category, a double-click asks nothing.
     e.doubleClickCategory();
@@ -550,7 +550,7 @@ void TestCarConfigList::deletingSelectedConfig() {
     e.answerer.enterText(QStringLiteral("Sports"));
     e.doubleClickCategory();
 
-    Editor::pressRowButton(e.configs(), 1);
+    QVERIFY(pressRowButton(e.configs(), 1));
     QVERIFY(!e.record(QStringLiteral("Alpha")));
     QVERIFY(e.record(QStringLiteral("Beta")));
     QCOMPARE(columnTexts(e.configs()),
@@ -579,7 +579,7 @@ void TestCarConfigList::deletingAnotherConfigKeepsSelection() {
     e.clickConfig(QStringLiteral("Beta"));
     e.doubleClickPriceItem(QStringLiteral("P"));
 
-    Editor::pressRowButton(e.configs(), 1);
+    QVERIFY(pressRowButton(e.configs(), 1));
     QVERIFY(!e.record(QStringLiteral("Alpha")));
     QCOMPARE(columnTexts(e.configs()),
              QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Beta"),
@@ -598,11 +598,11 @@ void TestCarConfigList::deleteButtonOfRemainingRowActsOnItsName() {
     Editor e;
     for (const char* name : {"Alpha", "Beta", "Gamma"})
         e.createConfig(QString::fromLatin1(name));
-    Editor::pressRowButton(e.configs(), 2); // Beta
+    QVERIFY(pressRowButton(e.configs(), 2)); // Beta
     QCOMPARE(columnTexts(e.configs()),
              QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Alpha"),
                           QStringLiteral("Gamma")}));
-    Editor::pressRowButton(e.configs(), 2); // Gamma, now in Beta's old row
+    QVERIFY(pressRowButton(e.configs(), 2)); // Gamma, now in Beta's old row
     QCOMPARE(columnTexts(e.configs()),
              QStringList({QStringLiteral("Add Car Config"), QStringLiteral("Alpha")}));
     QVERIFY(e.record(QStringLiteral("Alpha")));

@@ -136,8 +136,7 @@ void FileArenaTest::failuresNameThePath() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.csv"));
-    if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(path));
+    QVERIFY(makeNonFile(path, kind));
     FileArena arena({path});
     try {
         arena.read(path);

@@ -106,7 +106,7 @@ void TestFileIo::readingFolderFails() {
 void TestFileIo::readingFifoFailsWithoutBlocking() {
 #ifdef Q_OS_UNIX
     const QString path = m_dir.filePath(QStringLiteral("pipe.csv"));
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(makeNonFile(path, QStringLiteral("fifo")));
     try {
         fileIo::readAll(path);
         QFAIL("no error");

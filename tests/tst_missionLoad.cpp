@@ -338,10 +338,8 @@ void MissionLoadTest::unreadableFileReportedOnce() {
         writeFixture(path, QByteArray("\xFF\xFE<\0?\0x\0m\0l\0", 12));
     else if (kind == QLatin1String("invalid"))
         writeFixture(path, "<types Prefix=\"types\">\n<!-- -->\n<!-- \xC0\xAF -->\n</types>");
-    else if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else
-        QVERIFY(QFile::link(f.mission(QStringLiteral("gone.xml.target")), path));
+        QVERIFY(makeNonFile(path, kind));
     f.write(QStringLiteral("db/types.xml"), oneType("a"));
 
     StdoutCapture out;

@@ -17,8 +17,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MOSSFEN_ADDRESS_SANITIZER 1
@@ -45,15 +43,6 @@ void* allocate(std::size_t size) {
 // The environment variable that makes this executable the child that runs
 // under an address space limit.
 const char* const limitedChild = "MOSSFEN_TEST_MEMORY_LIMITED_CHILD";
-
-// The address space the process uses now, in bytes.
-rlim_t addressSpaceInUse() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
 
 // `count` types of about 90 bytes each, as the conversion writes them.
 QByteArray typesCache(int count) {
@@ -199,9 +188,10 @@ void OutOfMemoryTest::catalogueBeyondMemoryFailsCleanly() {
     StdoutCapture output;
 
     // The big file's records fit into the room left, its table rows do not.
-    const rlimit limit{addressSpaceInUse() + 192 * 1024 * 1024, RLIM_INFINITY};
-    QVERIFY(limit.rlim_cur > 192 * 1024 * 1024);
-    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+    const rlim_t room = 192 * 1024 * 1024;
+    const AddressSpaceLimit limit(room);
+    QVERIFY(limit.isSet());
+    QVERIFY(limit.limit() > room);
 
     QTableWidget* table = editor.ui().xmlTable;
     QSignalSpy inserted(table->model(), &QAbstractItemModel::rowsInserted);

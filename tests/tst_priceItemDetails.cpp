@@ -433,7 +433,7 @@ void TestPriceItemDetails::attachingAppendsEntriesAndRows() {
     QCOMPARE(e.column0(e.ui().addAttachment),
              (QStringList{QStringLiteral("B"), QStringLiteral("B")}));
     QCOMPARE(e.column0(e.ui().addOptional), QStringList{QStringLiteral("A")});
-    QPushButton* button = rowButtonAt(e.ui().addAttachment, 1, 1);
+    QAbstractButton* button = rowButton(e.ui().addAttachment, 1, 1);
     QVERIFY(button);
     QVERIFY(!button->icon().isNull());
 

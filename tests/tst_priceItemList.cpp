@@ -104,14 +104,14 @@ void TestPriceItemList::doubleClickCreatesARecordWithItsRow() {
     QVERIFY(e.record(QStringLiteral("A"))["quantity"].is_number_float());
     QCOMPARE(e.column0(e.ui().uniqueNameTable), QStringList{QStringLiteral("A")});
     for (int column = 1; column <= 3; ++column) {
-        QPushButton* button = rowButtonAt(e.ui().uniqueNameTable, 0, column);
+        QAbstractButton* button = rowButton(e.ui().uniqueNameTable, 0, column);
         QVERIFY(button);
         QVERIFY(button->text().isEmpty());
         QVERIFY(!button->icon().isNull());
     }
     // The two add buttons share one icon, loaded once.
-    QCOMPARE(rowButtonAt(e.ui().uniqueNameTable, 0, 1)->icon().cacheKey(),
-             rowButtonAt(e.ui().uniqueNameTable, 0, 2)->icon().cacheKey());
+    QCOMPARE(rowButton(e.ui().uniqueNameTable, 0, 1)->icon().cacheKey(),
+             rowButton(e.ui().uniqueNameTable, 0, 2)->icon().cacheKey());
 }
 
 void TestPriceItemList::doubleClickOnAnExistingNameOnlyWarns() {

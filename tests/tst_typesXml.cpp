@@ -3,12 +3,11 @@
 #include "formats/mossfenError.h"
 #include "formats/typesRecords.h"
 #include "formats/typesXml.h"
+#include "testSupport.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 using Records = QList<QStringList>;
 Q_DECLARE_METATYPE(Records)
@@ -502,12 +501,10 @@ void TypesXmlTest::opensOnlyRegularFiles() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("x.xml"));
-    if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (kind == QLatin1String("folder"))
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("x.xml")));
-    else if (kind == QLatin1String("device"))
+    if (kind == QLatin1String("device"))
         path = QStringLiteral("/dev/zero");
+    else
+        QVERIFY(makeNonFile(path, kind));
     try {
         typesXml::hasTypesPrefix(path);
         QFAIL("no error");
