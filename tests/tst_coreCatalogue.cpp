@@ -1,6 +1,6 @@
 // The type catalogue without widgets: the mission folder walk and the cache
 // files.
-#include "core/cacheFiles.h"
+#include "core/csvCache.h"
 #include "core/missionScan.h"
 #include "formats/mossfenError.h"
 #include "testSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cacheFiles.h"
+#include "core/csvCache.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "formats/jsonFormat.h"
 #include "formats/mossfenError.h"
 #include "formats/numberFormat.h"
-#include "formats/valueWalk.h"
+#include "formats/valueVisitor.h"
 
 #include <cmath>
 #include <string>

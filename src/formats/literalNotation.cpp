@@ -1,6 +1,6 @@
 #include "formats/literalNotation.h"
 #include "formats/numberFormat.h"
-#include "formats/valueWalk.h"
+#include "formats/valueVisitor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "formats/valueWalk.h"
+#include "formats/valueVisitor.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "core/cacheFiles.h"
+#include "core/csvCache.h"
 
 #include "formats/fileArena.h"
 #include "formats/fileIo.h"
