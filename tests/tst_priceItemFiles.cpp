@@ -1,6 +1,7 @@
 // The price item files: export with the overwrite question, import of a
 // folder with its notices, and the round trip of records of every shape.
 #include "app/recordFiles.h"
+#include "core/recordFolder.h"
 #include "dialogChecks.h"
 #include "formats/jsonFormat.h"
 #include "formats/mossfenError.h"
@@ -431,7 +432,7 @@ void TestPriceItemFiles::exportThenImportGivesTheSameRecords() {
     // The records come back with their keys, order and kinds, in the order
     // the folder lists the files.
     QStringList expectedOrder;
-    for (const QString& file : recordFiles::jsonEntries(first.path()))
+    for (const QString& file : recordFolder::jsonEntries(first.path()))
         expectedOrder << file.chopped(5);
     QCOMPARE(e.storeKeys(), expectedOrder);
     QCOMPARE(e.column0(e.ui().uniqueNameTable), expectedOrder);
@@ -563,7 +564,7 @@ void TestPriceItemFiles::importOfAMixedFolder() {
     QStringList keys;
     QStringList rows;
     QString lastDupFile;
-    for (const QString& file : recordFiles::jsonEntries(folder.path())) {
+    for (const QString& file : recordFolder::jsonEntries(folder.path())) {
         const QByteArray bytes = files.value(file);
         const QString description = syntaxDescription(bytes);
         if (!description.isEmpty()) {
@@ -659,7 +660,7 @@ void TestPriceItemFiles::importStopsAtAnUnreadableFile() {
     // Files listed before the unreadable one are read; a failed one among
     // them does not bring the final notice, which is never reached.
     QStringList readBefore;
-    for (const QString& file : recordFiles::jsonEntries(folder.path())) {
+    for (const QString& file : recordFolder::jsonEntries(folder.path())) {
         if (file == QStringLiteral("bad.json"))
             break;
         if (file != QStringLiteral("array.json"))

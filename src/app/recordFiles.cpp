@@ -70,16 +70,4 @@ void exportToChosenFolder(const RecordStore& store, const QString& caption, bool
     popups.showPopup(QStringLiteral("Export completed"));
 }
 
-QStringList jsonEntries(const QString& folder) {
-    return recordFolder::jsonEntries(folder);
-}
-
-QString entryPath(const QString& folder, const QString& name) {
-    return recordFolder::entryPath(folder, name);
-}
-
-QStringList entriesEndingWith(const QString& folder, const QString& ending) {
-    return recordFolder::entriesEndingWith(folder, ending);
-}
-
 } // namespace recordFiles

@@ -51,15 +51,4 @@ void exportStore(const RecordStore& store, const QString& folder, bool offerYesT
 void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
                           const MainPopups& popups);
 
-// The names of the entries of `folder` (not below it) ending in ".json"
-// (case-sensitive), in the order the file system lists them, folders
-// included. Throws FileError when the folder cannot be listed.
-QStringList jsonEntries(const QString& folder);
-
-// The path of the entry `name` of `folder`, as listed by jsonEntries.
-QString entryPath(const QString& folder, const QString& name);
-
-// The same for any ending (".csv"), compared case-sensitively.
-QStringList entriesEndingWith(const QString& folder, const QString& ending);
-
 } // namespace recordFiles

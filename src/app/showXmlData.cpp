@@ -3,9 +3,9 @@
 #include "app/busyGuard.h"
 #include "app/guard.h"
 #include "app/memoryHeadroom.h"
-#include "app/recordFiles.h"
 #include "app/rowFilter.h"
 #include "app/updatesOff.h"
+#include "core/recordFolder.h"
 #include "formats/csvFormat.h"
 #include "ui_form.h"
 
@@ -78,7 +78,7 @@ ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : m_ui(ui) {
 void ShowXmlData::loadFileFilter() {
     csvCache::ensureFolder();
     const QStringList names =
-        recordFiles::entriesEndingWith(csvCache::folder(), QStringLiteral(".csv"));
+        recordFolder::entriesEndingWith(csvCache::folder(), QStringLiteral(".csv"));
     createCheckboxFilter(csvCache::read(names));
 }
 

@@ -12,11 +12,6 @@ namespace missionScan {
 
 namespace {
 
-// The folder's path and a name below it, joined with the path separator.
-QString joinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 // What the walk does with one entry of a folder.
 enum class EntryKind { Folder, File, Skipped };
 
@@ -58,7 +53,7 @@ void walk(const QString& folder, const std::function<void(const QString& path)>&
         pending.pop_back();
         std::vector<QString> subfolders;
         for (const auto& [name, kind] : folderEntries(current)) {
-            const QString path = joinPath(current, name);
+            const QString path = nativeFile::joinPath(current, name);
             if (kind == EntryKind::Folder)
                 subfolders.push_back(path);
             else if (kind == EntryKind::File && name.endsWith(QLatin1String(".xml")))

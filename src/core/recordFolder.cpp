@@ -4,9 +4,6 @@
 #include "formats/jsonFormat.h"
 #include "formats/mossfenError.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace recordFolder {
 
 QStringList entriesEndingWith(const QString& folder, const QString& ending) {
@@ -22,10 +19,6 @@ QStringList jsonEntries(const QString& folder) {
     return entriesEndingWith(folder, QStringLiteral(".json"));
 }
 
-QString entryPath(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 JsonFiles::JsonFiles(const QString& folder) : m_folder(folder, QStringLiteral("list")) {
     for (nativeFile::Entry& entry : m_folder.entries()) {
         if (entry.bytes.endsWith(".json"))
@@ -35,20 +28,12 @@ JsonFiles::JsonFiles(const QString& folder) : m_folder(folder, QStringLiteral("l
 
 const QByteArray& JsonFiles::read(int index) {
     const nativeFile::Entry& entry = m_entries[static_cast<std::size_t>(index)];
-    const auto path = [&] { return entryPath(m_folder.path(), entry.name); };
-    const int fd = nativeFile::openRegularAt(m_folder.fd(), entry.bytes.constData(), path,
-                                             QStringLiteral("read"));
-    try {
-        struct stat status {};
-        ::fstat(fd, &status);
-        // The buffer keeps its room from file to file: only the size changes.
-        m_buffer.resize(0);
-        nativeFile::readRest(fd, m_buffer, path, status.st_size);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    const auto path = [&] { return nativeFile::joinPath(m_folder.path(), entry.name); };
+    const nativeFile::OpenFile file(m_folder.fd(), entry.bytes.constData(), path,
+                                    QStringLiteral("read"));
+    // The buffer keeps its room from file to file: only the size changes.
+    m_buffer.resize(0);
+    nativeFile::readRest(file.fd(), m_buffer, path, file.size());
     return m_buffer;
 }
 

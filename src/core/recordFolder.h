@@ -22,9 +22,6 @@ QStringList entriesEndingWith(const QString& folder, const QString& ending);
 // The same for ".json".
 QStringList jsonEntries(const QString& folder);
 
-// The path of the entry `name` of `folder`, as listed by jsonEntries.
-QString entryPath(const QString& folder, const QString& name);
-
 // The ".json" entries of a folder, read one after another for an import:
 // the folder is opened and listed once, each file is read by its own bytes
 // relative to the open folder into one buffer used again for every file.
@@ -38,7 +35,7 @@ public:
     const QString& name(int index) const { return m_entries[static_cast<std::size_t>(index)].name; }
 
     // The whole content of the entry `index`, valid until the next read.
-    // FileError ("read") naming the entry's path (entryPath) and the
+    // FileError ("read") naming the entry's path and the
     // system's reason when it is not a regular file or cannot be read.
     const QByteArray& read(int index);
 

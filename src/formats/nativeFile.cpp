@@ -66,13 +66,17 @@ QByteArray encodeName(const QString& path) {
     return bytes;
 }
 
+QString joinPath(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 int openRegular(const QString& path, const QString& action) {
     return openRegularAt(
         AT_FDCWD, encodeName(path).constData(), [&] { return path; }, action);
 }
 
 int openRegularAt(int folderFd, const char* name, const std::function<QString()>& path,
-                  const QString& action) {
+                  const QString& action, qint64* size) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
     // right after by the type test.
     const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -88,6 +92,8 @@ int openRegularAt(int folderFd, const char* name, const std::function<QString()>
                         isFolder ? QStringLiteral("Is a directory")
                                  : QStringLiteral("Not a regular file"));
     }
+    if (size)
+        *size = status.st_size;
     return fd;
 }
 
@@ -215,14 +221,18 @@ void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, q
 
 QByteArray readRegular(const QString& path) {
     const OpenFile file(path, QStringLiteral("read"));
-    struct stat status {};
-    ::fstat(file.fd(), &status);
     QByteArray bytes;
-    readRest(file.fd(), bytes, path, status.st_size);
+    readRest(file.fd(), bytes, path, file.size());
     return bytes;
 }
 
-OpenFile::OpenFile(const QString& path, const QString& action) : m_fd(openRegular(path, action)) {}
+OpenFile::OpenFile(const QString& path, const QString& action)
+    : OpenFile(
+          AT_FDCWD, encodeName(path).constData(), [&] { return path; }, action) {}
+
+OpenFile::OpenFile(int folderFd, const char* name, const std::function<QString()>& path,
+                   const QString& action)
+    : m_fd(openRegularAt(folderFd, name, path, action, &m_size)) {}
 
 OpenFile::~OpenFile() {
     ::close(m_fd);

@@ -18,6 +18,9 @@ QString decodeName(const char* bytes, qint64 size);
 // Whether `name` came from bytes that are not valid UTF-8.
 bool hasUndecodableBytes(const QString& name);
 
+// The folder's path and a name in it, joined with one slash.
+QString joinPath(const QString& folder, const QString& name);
+
 // The bytes of a path (UTF-8, kept bytes restored).
 QByteArray encodeName(const QString& path);
 
@@ -28,9 +31,9 @@ int openRegular(const QString& path, const QString& action);
 
 // The same for the entry `name` (its bytes) of the folder open at `folderFd`
 // (AT_FDCWD: the working folder); `path()` spells the file out for an error
-// and is only called then.
+// and is only called then. With `size`, the file's size goes there.
 int openRegularAt(int folderFd, const char* name, const std::function<QString()>& path,
-                  const QString& action);
+                  const QString& action, qint64* size = nullptr);
 
 // Opens the folder `path` (the empty path: the working folder) for openat()
 // and the like; the descriptor, or -1 with errno set.
@@ -80,12 +83,18 @@ std::vector<Entry> listFolder(const QString& path);
 class OpenFile {
 public:
     OpenFile(const QString& path, const QString& action);
+    // The entry `name` of the folder open at `folderFd` (openRegularAt).
+    OpenFile(int folderFd, const char* name, const std::function<QString()>& path,
+             const QString& action);
     ~OpenFile();
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     int fd() const { return m_fd; }
+    // The size the file had when it was opened.
+    qint64 size() const { return m_size; }
 
 private:
+    qint64 m_size = 0;
     int m_fd;
 };
 
