@@ -3,7 +3,7 @@
 // handler through connectGuarded, without the busy cursor. Two handlers: one
 // that does nothing (the busy cursor's own cost per operation) and one that
 // fills a shown table with 10,000 rows, as adding all types does.
-#include "app/busyGuard.h"
+#include "widgets/busyGuard.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

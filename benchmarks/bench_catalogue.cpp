@@ -6,12 +6,12 @@
 // on a file of one long line, with the peak memory before and after.
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_catalogue
-#include "app/convertXmlToCsv.h"
 #include "app/mossfenEditor.h"
 #include "catalogueFixture.h"
+#include "core/convertXmlToCsv.h"
 #include "formats/csvFormat.h"
 #include "formats/jsonFormat.h"
-#include "formats/typesXml.h"
+#include "formats/types/typesXml.h"
 #include "testSupport.h"
 #include "ui_form.h"
 

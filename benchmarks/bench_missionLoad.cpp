@@ -15,10 +15,10 @@
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
 #include "formats/csvFormat.h"
-#include "formats/fileIo.h"
 #include "formats/jsonFormat.h"
-#include "formats/typesRecords.h"
-#include "formats/typesXml.h"
+#include "formats/types/typesRecords.h"
+#include "formats/types/typesXml.h"
+#include "io/fileIo.h"
 #include "testSupport.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/priceItemRecord.h"
 #include "formats/jsonFormat.h"
 #include "formats/literalNotation.h"
-#include "formats/recordStore.h"
+#include "records/recordStore.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // JSON reader: any bytes either fail with the editor's own errors or read
 // into a value that writes and reads back as the same value.
+#include "base/mossfenError.h"
 #include "formats/jsonFormat.h"
 #include "formats/literalNotation.h"
-#include "formats/mossfenError.h"
 #include "formats/vehicleCsv.h"
 
 #include <cstdint>

@@ -3,10 +3,10 @@
 // plain reader takes; the cache content is the records written; what a
 // document yields stays within the expansion limit of its size. The scan's
 // first-lines test reads the same bytes without crashing.
+#include "base/mossfenError.h"
 #include "formats/csvFormat.h"
-#include "formats/mossfenError.h"
-#include "formats/typesRecords.h"
-#include "formats/typesXml.h"
+#include "formats/types/typesRecords.h"
+#include "formats/types/typesXml.h"
 
 #include <QBuffer>
 #include <cstdint>

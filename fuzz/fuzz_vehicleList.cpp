@@ -2,11 +2,11 @@
 // platform's encoding and read as JSON, either fail with the editor's own
 // errors or give a "vehicles.csv" content whose every line ends with CR LF
 // and that encodes back (or is refused with EncodingError).
+#include "base/localText.h"
+#include "base/mossfenError.h"
 #include "formats/jsonFormat.h"
-#include "formats/localText.h"
-#include "formats/mossfenError.h"
-#include "formats/recordObject.h"
 #include "formats/vehicleCsv.h"
+#include "records/recordObject.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "core/carConfigRecord.h"
 #include "dialogAnswerer.h"
 #include "dialogChecks.h"
-#include "formats/recordObject.h"
+#include "records/recordObject.h"
 #include "tableGestures.h"
 #include "testSupport.h"
 #include "ui_form.h"

@@ -7,7 +7,7 @@
 #include "core/priceItemRecord.h"
 #include "dialogAnswerer.h"
 #include "formats/jsonFormat.h"
-#include "formats/recordObject.h"
+#include "records/recordObject.h"
 #include "tableGestures.h"
 #include "testSupport.h"
 #include "ui_form.h"

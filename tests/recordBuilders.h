@@ -1,7 +1,7 @@
 #pragma once
 
 // Small builders for the record and format tests.
-#include "formats/recordObject.h"
+#include "records/recordObject.h"
 
 #include <QByteArray>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 // The conversion writes its cache files as regular files in the cache
 // folder: a symbolic link standing at a cache file's name is replaced, never
 // followed.
-#include "app/convertXmlToCsv.h"
+#include "core/convertXmlToCsv.h"
 #include "testSupport.h"
 
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // folder with its replace question, the failed-file notice and the standard-output lines.
 #include "carConfigFixture.h"
 
-#include "formats/fileIo.h"
+#include "base/mossfenError.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
+#include "io/fileIo.h"
 
 #include <QDirIterator>
 #include <QFileDialog>

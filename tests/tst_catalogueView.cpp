@@ -2,9 +2,9 @@
 // filled by checking their boxes, and the type name search.
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
+#include "base/mossfenError.h"
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
-#include "formats/mossfenError.h"
 #include "testSupport.h"
 #include "ui_form.h"
 

@@ -1,8 +1,8 @@
 // The car config record, without widgets.
+#include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
-#include "formats/mossfenError.h"
-#include "formats/recordStore.h"
 #include "recordBuilders.h"
+#include "records/recordStore.h"
 
 #include <QtTest>
 

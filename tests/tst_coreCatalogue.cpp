@@ -1,8 +1,8 @@
 // The type catalogue without widgets: the mission folder walk and the cache
 // files.
+#include "base/mossfenError.h"
 #include "core/csvCache.h"
 #include "core/missionScan.h"
-#include "formats/mossfenError.h"
 #include "testSupport.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The price item record and the vehicle list import's records, without widgets.
+#include "base/mossfenError.h"
 #include "core/priceItemRecord.h"
 #include "core/vehicleList.h"
-#include "formats/mossfenError.h"
-#include "formats/recordStore.h"
 #include "recordBuilders.h"
+#include "records/recordStore.h"
 
 #include <QtTest>
 

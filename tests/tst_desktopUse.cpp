@@ -1,13 +1,13 @@
 #include "app/MainPopups.h"
-#include "app/busyGuard.h"
-#include "app/elidedNameTips.h"
-#include "app/emptyViewHint.h"
 #include "app/mossfenEditor.h"
 #include "app/viewGuidance.h"
+#include "base/mossfenError.h"
 #include "dialogAnswerer.h"
-#include "formats/mossfenError.h"
 #include "testSupport.h"
 #include "ui_form.h"
+#include "widgets/busyGuard.h"
+#include "widgets/elidedNameTips.h"
+#include "widgets/emptyViewHint.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Reading several files into one block of memory: each file whole, whatever
 // its size (empty, a page, a huge page, across huge pages), also when it
 // grew or shrank after the block was made; failures name the path.
-#include "formats/fileArena.h"
-#include "formats/mossfenError.h"
+#include "base/mossfenError.h"
+#include "io/fileArena.h"
 #include "testSupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // File access: whole-file reads of regular files only, atomic writes, safe
 // child paths and strict UTF-8 decoding.
-#include "formats/fileIo.h"
-#include "formats/mossfenError.h"
+#include "base/mossfenError.h"
+#include "io/fileIo.h"
 
 #include "recordBuilders.h"
 #include "testSupport.h"

@@ -1,7 +1,7 @@
 // Reading JSON: values, kinds, key order, repeated keys, error descriptions
 // and hostile input.
+#include "base/mossfenError.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
 
 #include "recordBuilders.h"
 

@@ -1,6 +1,6 @@
 // Writing JSON in the editor's layout, byte for byte, and reading it back.
+#include "base/mossfenError.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
 
 #include "recordBuilders.h"
 

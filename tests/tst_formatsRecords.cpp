@@ -1,5 +1,5 @@
 // Record helpers: texts, members, list edits and kind-exact comparison.
-#include "formats/recordObject.h"
+#include "records/recordObject.h"
 
 #include "recordBuilders.h"
 

@@ -1,5 +1,5 @@
 // The value forms and lines of "vehicles.csv".
-#include "formats/mossfenError.h"
+#include "base/mossfenError.h"
 #include "formats/vehicleCsv.h"
 
 #include "recordBuilders.h"

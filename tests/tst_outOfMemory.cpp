@@ -2,14 +2,14 @@
 // error dialog, or a printed report when even the dialog cannot be built, and
 // the editor goes on; a type catalogue far beyond the memory the process may
 // use fails cleanly.
-#include "app/guard.h"
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
+#include "base/mossfenError.h"
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
-#include "formats/mossfenError.h"
 #include "testSupport.h"
 #include "ui_form.h"
+#include "widgets/guard.h"
 
 #include <QProcess>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // The selected price item: the detail panel and its write-back, the side
 // tables, attaching and detaching, and the value forms of the fields.
-#include "formats/priceFields.h"
+#include "core/priceFields.h"
 #include "priceItemFixture.h"
 
 #include <QCheckBox>

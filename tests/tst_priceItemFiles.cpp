@@ -1,10 +1,10 @@
 // The price item files: export with the overwrite question, import of a
 // folder with its notices, and the round trip of records of every shape.
 #include "app/recordFiles.h"
+#include "base/mossfenError.h"
 #include "core/recordFolder.h"
 #include "dialogChecks.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
 #include "priceItemFixture.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 // folder (byte-kept names, kinds, the file system's order), the import's
 // reads relative to the open folder, the export with the overwrite question
 // passed in, and the error texts that name the path and the reason.
+#include "base/mossfenError.h"
 #include "core/recordFolder.h"
-#include "formats/mossfenError.h"
-#include "formats/nativeFile.h"
+#include "io/nativeFile.h"
 
 #include <QDir>
 #include <QFile>

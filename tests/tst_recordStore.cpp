@@ -1,5 +1,5 @@
 // The insertion-ordered record store.
-#include "formats/recordStore.h"
+#include "records/recordStore.h"
 
 #include <QtTest>
 

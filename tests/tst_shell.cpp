@@ -1,11 +1,11 @@
 #include "app/editorApp.h"
-#include "app/errorReport.h"
-#include "app/guard.h"
 #include "app/mossfenEditor.h"
+#include "base/mossfenError.h"
 #include "dialogAnswerer.h"
-#include "formats/mossfenError.h"
 #include "testSupport.h"
 #include "ui_form.h"
+#include "widgets/errorReport.h"
+#include "widgets/guard.h"
 
 #include <QApplication>
 #include <QLineEdit>

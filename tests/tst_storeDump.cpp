@@ -2,8 +2,8 @@
 // holds exactly the bytes of a fresh formatting of the whole store.
 #include "core/priceItemRecord.h"
 #include "formats/literalNotation.h"
-#include "formats/recordStore.h"
 #include "formats/storeDump.h"
+#include "records/recordStore.h"
 
 #include <QTemporaryFile>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "app/editorApp.h"
 
-#include "app/errorReport.h"
 #include "app/mossfenEditor.h"
+#include "widgets/errorReport.h"
 
 #include <QApplication>
 #include <QIcon>

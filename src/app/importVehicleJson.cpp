@@ -1,16 +1,16 @@
 #include "app/importVehicleJson.h"
 
 #include "app/MainPopups.h"
-#include "app/busyGuard.h"
-#include "app/guard.h"
 #include "app/uniqueName.h"
+#include "base/localText.h"
+#include "base/mossfenError.h"
 #include "core/vehicleList.h"
-#include "formats/fileIo.h"
 #include "formats/jsonFormat.h"
-#include "formats/localText.h"
-#include "formats/mossfenError.h"
 #include "formats/vehicleCsv.h"
+#include "io/fileIo.h"
 #include "ui_form.h"
+#include "widgets/busyGuard.h"
+#include "widgets/guard.h"
 
 #include <QFileDialog>
 #include <exception>

@@ -1,18 +1,18 @@
 #include "app/loadFilesManager.h"
 
-#include "app/busyGuard.h"
-#include "app/conversionsAhead.h"
-#include "app/convertXmlToCsv.h"
-#include "app/errorReport.h"
-#include "app/guard.h"
 #include "app/recordFiles.h"
 #include "app/showXmlData.h"
+#include "base/mossfenError.h"
+#include "core/conversionsAhead.h"
+#include "core/convertXmlToCsv.h"
 #include "core/missionScan.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
-#include "formats/nativeFile.h"
-#include "formats/typesXml.h"
+#include "formats/types/typesXml.h"
+#include "io/nativeFile.h"
 #include "ui_form.h"
+#include "widgets/busyGuard.h"
+#include "widgets/errorReport.h"
+#include "widgets/guard.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,5 @@
 #include "app/mossfenEditor.h"
 
-#include "app/errorReport.h"
-#include "app/guard.h"
 #include "app/importVehicleJson.h"
 #include "app/loadFilesManager.h"
 #include "app/showXmlData.h"
@@ -10,6 +8,8 @@
 #include "app/viewGuidance.h"
 #include "formats/literalNotation.h"
 #include "ui_form.h"
+#include "widgets/errorReport.h"
+#include "widgets/guard.h"
 
 MossfenEditor::MossfenEditor(bool developmentMode)
     : QMainWindow(nullptr), m_ui(std::make_unique<Ui_MainWindow>()),

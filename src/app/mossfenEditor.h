@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainPopups.h"
-#include "formats/recordStore.h"
+#include "records/recordStore.h"
 
 #include <QMainWindow>
 #include <memory>

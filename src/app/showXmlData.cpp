@@ -1,13 +1,13 @@
 #include "app/showXmlData.h"
 
-#include "app/busyGuard.h"
-#include "app/guard.h"
-#include "app/memoryHeadroom.h"
-#include "app/rowFilter.h"
-#include "app/updatesOff.h"
 #include "core/recordFolder.h"
 #include "formats/csvFormat.h"
 #include "ui_form.h"
+#include "widgets/busyGuard.h"
+#include "widgets/guard.h"
+#include "widgets/memoryHeadroom.h"
+#include "widgets/rowFilter.h"
+#include "widgets/updatesOff.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -1,13 +1,13 @@
 #include "app/uniqueCarNames.h"
 
 #include "app/MainPopups.h"
-#include "app/busyGuard.h"
-#include "app/guard.h"
-#include "app/nameTable.h"
-#include "app/rowButton.h"
-#include "app/visibleRowButtons.h"
 #include "core/carConfigRecord.h"
 #include "ui_form.h"
+#include "widgets/busyGuard.h"
+#include "widgets/guard.h"
+#include "widgets/nameTable.h"
+#include "widgets/rowButton.h"
+#include "widgets/visibleRowButtons.h"
 
 #include <QInputDialog>
 #include <QTableWidget>

@@ -2,13 +2,13 @@
 #include "app/uniqueCarNames.h"
 
 #include "app/MainPopups.h"
-#include "app/errorReport.h"
 #include "app/recordFiles.h"
+#include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
 #include "core/recordFolder.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
 #include "ui_form.h"
+#include "widgets/errorReport.h"
 
 #include <QTableWidget>
 #include <exception>

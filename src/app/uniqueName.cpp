@@ -1,18 +1,18 @@
 #include "app/uniqueName.h"
 
 #include "app/MainPopups.h"
-#include "app/busyGuard.h"
-#include "app/guard.h"
-#include "app/nameTable.h"
-#include "app/rowButton.h"
-#include "app/rowFilter.h"
 #include "app/showXmlData.h"
-#include "app/visibleRowButtons.h"
 #include "core/carConfigRecord.h"
 #include "core/priceItemRecord.h"
 #include "formats/literalNotation.h"
 #include "formats/storeDump.h"
 #include "ui_form.h"
+#include "widgets/busyGuard.h"
+#include "widgets/guard.h"
+#include "widgets/nameTable.h"
+#include "widgets/rowButton.h"
+#include "widgets/rowFilter.h"
+#include "widgets/visibleRowButtons.h"
 
 #include <QIntValidator>
 #include <QSet>

@@ -2,10 +2,10 @@
 // tables, and attaching and detaching names.
 #include "app/uniqueName.h"
 
-#include "app/nameTable.h"
+#include "core/priceFields.h"
 #include "core/priceItemRecord.h"
-#include "formats/priceFields.h"
 #include "ui_form.h"
+#include "widgets/nameTable.h"
 
 #include <QSignalBlocker>
 #include <limits>

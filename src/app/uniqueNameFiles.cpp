@@ -4,10 +4,10 @@
 
 #include "app/MainPopups.h"
 #include "app/recordFiles.h"
+#include "base/mossfenError.h"
 #include "core/priceItemRecord.h"
 #include "core/recordFolder.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
 #include "ui_form.h"
 
 #include <utility>

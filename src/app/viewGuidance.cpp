@@ -1,9 +1,9 @@
 #include "app/viewGuidance.h"
 
-#include "app/elidedNameTips.h"
-#include "app/emptyViewHint.h"
-#include "app/guard.h"
 #include "ui_form.h"
+#include "widgets/elidedNameTips.h"
+#include "widgets/emptyViewHint.h"
+#include "widgets/guard.h"
 
 namespace viewGuidance {
 

@@ -1,6 +1,6 @@
 #include "core/carConfigRecord.h"
 
-#include "formats/mossfenError.h"
+#include "base/mossfenError.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/recordObject.h"
-#include "formats/recordStore.h"
+#include "records/recordObject.h"
+#include "records/recordStore.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "core/csvCache.h"
 
-#include "formats/fileArena.h"
-#include "formats/fileIo.h"
-#include "formats/mossfenError.h"
-#include "formats/utf8.h"
+#include "base/mossfenError.h"
+#include "base/utf8.h"
+#include "io/fileArena.h"
+#include "io/fileIo.h"
 
 #include <QFile>
 #include <QFileInfo>

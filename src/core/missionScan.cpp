@@ -1,7 +1,7 @@
 #include "core/missionScan.h"
 
-#include "formats/mossfenError.h"
-#include "formats/nativeFile.h"
+#include "base/mossfenError.h"
+#include "io/nativeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #include "core/recordFolder.h"
 
-#include "formats/fileIo.h"
+#include "base/mossfenError.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
+#include "io/fileIo.h"
 
 namespace recordFolder {
 

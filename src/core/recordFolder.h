@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/nativeFile.h"
-#include "formats/recordStore.h"
+#include "io/nativeFile.h"
+#include "records/recordStore.h"
 
 #include <QByteArray>
 #include <QString>

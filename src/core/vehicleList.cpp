@@ -1,7 +1,7 @@
 #include "core/vehicleList.h"
 
+#include "base/mossfenError.h"
 #include "core/priceItemRecord.h"
-#include "formats/mossfenError.h"
 
 #include <string>
 #include <unordered_set>

@@ -1,6 +1,6 @@
 #include "formats/csvFormat.h"
 
-#include "formats/utf8.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
+#include "base/mossfenError.h"
+#include "base/utf8.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
-#include "formats/utf8.h"
 
 #include <charconv>
 #include <cmath>

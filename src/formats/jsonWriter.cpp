@@ -1,7 +1,7 @@
+#include "base/mossfenError.h"
 #include "formats/jsonFormat.h"
-#include "formats/mossfenError.h"
 #include "formats/numberFormat.h"
-#include "formats/valueVisitor.h"
+#include "records/valueVisitor.h"
 
 #include <cmath>
 #include <string>

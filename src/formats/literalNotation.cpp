@@ -1,6 +1,6 @@
 #include "formats/literalNotation.h"
 #include "formats/numberFormat.h"
-#include "formats/valueVisitor.h"
+#include "records/valueVisitor.h"
 
 #include <algorithm>
 #include <cmath>

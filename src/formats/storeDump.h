@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/recordStore.h"
+#include "records/recordStore.h"
 
 #include <QByteArray>
 #include <QHash>

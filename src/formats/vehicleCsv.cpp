@@ -1,7 +1,7 @@
 #include "formats/vehicleCsv.h"
+#include "base/mossfenError.h"
 #include "formats/csvFormat.h"
 #include "formats/literalNotation.h"
-#include "formats/mossfenError.h"
 
 namespace vehicleCsv {
 

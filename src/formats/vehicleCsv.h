@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/recordObject.h"
+#include "records/recordObject.h"
 
 #include <QString>
 #include <QStringList>

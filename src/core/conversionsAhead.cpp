@@ -1,0 +1,144 @@
+#include "core/conversionsAhead.h"
+
+#include "core/convertXmlToCsv.h"
+#include "formats/types/typesXml.h"
+#include "io/fileIo.h"
+
+namespace {
+
+constexpr int workerCount = 2;
+
+// How many files may be converted and not yet written, which bounds the
+// memory the results hold.
+constexpr std::size_t filesAhead = 8;
+
+void writeCacheFile(const QString& xmlPath, const QByteArray& content) {
+    fileIo::writeAtomically(csvCache::cachePathFor(xmlPath), content);
+}
+
+} // namespace
+
+ConversionsAhead::ConversionsAhead(const char* lineBreak) : m_lineBreak(lineBreak) {}
+
+ConversionsAhead::~ConversionsAhead() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void ConversionsAhead::add(const QString& path) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(Job{path, false, QByteArray(), nullptr});
+        ++m_unwritten;
+    }
+    // Started with the first file. Where no thread can be started, finish()
+    // does all the work on the caller's thread.
+    if (m_threads.empty()) {
+        try {
+            m_threads.emplace_back([this] { write(); });
+            for (int i = 0; i < workerCount; ++i)
+                m_threads.emplace_back([this] { convert(); });
+        } catch (const std::system_error&) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_stopping = true;
+            }
+            m_changed.notify_all();
+            for (std::thread& thread : m_threads)
+                thread.join();
+            m_threads.clear();
+            m_stopping = false;
+        }
+    }
+    m_changed.notify_all();
+}
+
+void ConversionsAhead::startWriting() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_writing = true;
+    }
+    m_changed.notify_all();
+}
+
+void ConversionsAhead::finish() {
+    if (m_threads.empty()) {
+        finishHere();
+        return;
+    }
+    startWriting();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_failure || m_unwritten == 0; });
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+}
+
+void ConversionsAhead::finishHere() {
+    for (Job& job : m_jobs)
+        writeCacheFile(job.path, typesXml::convertFile(job.path, m_lineBreak));
+    m_jobs.clear();
+    m_unwritten = 0;
+}
+
+void ConversionsAhead::convert() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] {
+            return m_stopping || m_failure || (m_started < m_jobs.size() && m_started < filesAhead);
+        });
+        if (m_stopping || m_failure)
+            return;
+        // A deque keeps references to its elements while others are added
+        // at the end or taken from the front; the writer takes a job only
+        // once it is done.
+        Job& job = m_jobs[m_started++];
+        lock.unlock();
+        QByteArray content;
+        std::exception_ptr error;
+        try {
+            content = typesXml::convertFile(job.path, m_lineBreak);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        job.content = std::move(content);
+        job.error = error;
+        job.done = true;
+        m_changed.notify_all();
+    }
+}
+
+void ConversionsAhead::write() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] {
+            return m_stopping || m_failure || (m_writing && !m_jobs.empty() && m_jobs.front().done);
+        });
+        if (m_stopping || m_failure)
+            return;
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        --m_started;
+        m_changed.notify_all(); // room for another file ahead
+        lock.unlock();
+        std::exception_ptr error = job.error;
+        if (!error) {
+            try {
+                writeCacheFile(job.path, job.content);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        lock.lock();
+        if (error)
+            m_failure = error;
+        else
+            --m_unwritten;
+        m_changed.notify_all();
+    }
+}

@@ -1,0 +1,167 @@
+// Recognising a types file by its first lines.
+#include "formats/types/typesXml.h"
+
+#include "base/mossfenError.h"
+#include "base/utf8.h"
+#include "io/nativeFile.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace typesXml {
+
+namespace {
+
+// Bytes 0x80-0xBF continue a multi-byte sequence.
+bool isContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The length a lead byte announces; 1 for ASCII and for bytes that cannot
+// lead a sequence (the validator rejects those).
+int announcedLength(char byte) {
+    const auto lead = static_cast<unsigned char>(byte);
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
+// Checks lines as strict UTF-8 piece by piece, keeping back a sequence
+// that a piece ends in the middle of.
+class LineValidator {
+public:
+    LineValidator(const QString& what) : m_what(what) {}
+
+    // Adds the bytes of one line (without its break) that follow the
+    // previous piece; they start at `offset` in the file.
+    void piece(const char* data, qint64 size, qint64 offset) {
+        m_pending.append(data, static_cast<int>(size));
+        const qint64 complete = completeLength(m_pending);
+        check(complete, offset - (m_pending.size() - size));
+        m_pending.remove(0, static_cast<int>(complete));
+    }
+
+    // The line or the file ends here: nothing may be left open.
+    void end(qint64 offset) { check(m_pending.size(), offset - m_pending.size()); }
+
+private:
+    static qint64 completeLength(const QByteArray& bytes) {
+        const int size = bytes.size();
+        for (int back = 1; back <= std::min(4, size); ++back) {
+            const char byte = bytes.at(size - back);
+            if (isContinuation(byte))
+                continue;
+            return announcedLength(byte) > back ? size - back : size;
+        }
+        return size;
+    }
+
+    void check(qint64 length, qint64 offset) {
+        const qint64 invalid = utf8::firstInvalidByte(m_pending.constData(), length);
+        if (invalid < 0)
+            return;
+        throw EncodingError::invalidUtf8(
+            m_what, static_cast<unsigned char>(m_pending.at(static_cast<int>(invalid))),
+            offset + invalid);
+    }
+
+    QString m_what;
+    QByteArray m_pending;
+};
+
+} // namespace
+
+bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
+                       const QString& what, qint64 chunkSize) {
+    LineValidator validator(what);
+    bool found = false;
+    int linesDone = 0;
+    bool afterCr = false; // the previous chunk ended in CR: a leading LF belongs to it
+    QByteArray tail;      // the end of the current line, for a match across chunks
+    qint64 offset = 0;    // of the chunk in the file
+    while (linesDone < lineCount) {
+        QByteArray chunk(static_cast<int>(chunkSize), Qt::Uninitialized);
+        const qint64 size = device.read(chunk.data(), chunkSize);
+        if (size < 0)
+            throw FileError(what, QStringLiteral("read"), device.errorString());
+        if (size == 0) {
+            validator.end(offset);
+            break;
+        }
+        chunk.truncate(static_cast<int>(size));
+        int start = 0;
+        if (afterCr && chunk.at(0) == '\n')
+            start = 1;
+        afterCr = false;
+        while (start <= chunk.size() && linesDone < lineCount) {
+            int end = start;
+            while (end < chunk.size() && chunk.at(end) != '\n' && chunk.at(end) != '\r')
+                ++end;
+            validator.piece(chunk.constData() + start, end - start, offset + start);
+            if (!found) {
+                tail += QByteArray::fromRawData(chunk.constData() + start, end - start);
+                found = tail.contains(text);
+                tail = tail.right(text.size() - 1);
+            }
+            if (end == chunk.size())
+                break;
+            validator.end(offset + end);
+            tail.clear();
+            ++linesDone;
+            if (chunk.at(end) == '\r') {
+                if (end + 1 < chunk.size())
+                    end += chunk.at(end + 1) == '\n' ? 1 : 0;
+                else
+                    afterCr = true;
+            }
+            start = end + 1;
+        }
+        offset += chunk.size();
+    }
+    return found;
+}
+
+namespace {
+
+// An open file read straight through its descriptor, which it closes: the
+// scan opens hundreds of files for a few bytes each.
+class DescriptorDevice : public QIODevice {
+public:
+    explicit DescriptorDevice(int fd) : m_fd(fd) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~DescriptorDevice() override { ::close(m_fd); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        for (;;) {
+            const ssize_t count = ::read(m_fd, data, static_cast<size_t>(maxSize));
+            if (count >= 0)
+                return count;
+            if (errno != EINTR) {
+                setErrorString(systemReason(errno));
+                return -1;
+            }
+        }
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+bool hasTypesPrefix(const QString& path) {
+    DescriptorDevice file(nativeFile::openRegular(path, QStringLiteral("open")));
+    return firstLinesContain(file, QByteArrayLiteral("Prefix=\"types\""), 5, path);
+}
+
+} // namespace typesXml

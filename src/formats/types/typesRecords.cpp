@@ -1,0 +1,169 @@
+#include "formats/types/typesRecords.h"
+
+#include "base/utf8.h"
+#include "formats/csvFormat.h"
+
+#include <cstring>
+
+namespace typesXml {
+
+namespace {
+
+// Field positions.
+enum Field {
+    Name = 0,
+    Nominal,
+    Min,
+    Lifetime,
+    Restock,
+    Category,
+    Usage,
+    Tag,
+    Value,
+    Flag,
+    Quantmin,
+    Quantmax,
+    Cost
+};
+
+// The field a direct child of a `type` element gives: its text (the first
+// such child counts) or, for category, usage, tag and value, its `name`
+// attribute as one of the pieces joined with commas. -1 for other names.
+int childField(const char* name) {
+    static const struct {
+        const char* name;
+        Field field;
+    } fields[] = {{"nominal", Nominal}, {"min", Min},           {"lifetime", Lifetime},
+                  {"restock", Restock}, {"quantmin", Quantmin}, {"quantmax", Quantmax},
+                  {"cost", Cost},       {"category", Category}, {"usage", Usage},
+                  {"tag", Tag},         {"value", Value}};
+    for (const auto& entry : fields) {
+        // The first letters tell most names apart before a full comparison.
+        if (name[0] == entry.name[0] && std::strcmp(name, entry.name) == 0)
+            return entry.field;
+    }
+    return -1;
+}
+
+bool isListField(int field) {
+    return field >= Category && field <= Value;
+}
+
+// The value of the plain attribute "name", or null.
+const char* nameAttribute(const char* const* attributes) {
+    for (int i = 0; attributes[i]; i += 2) {
+        if (std::strcmp(attributes[i], "name") == 0)
+            return attributes[i + 1];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CsvSink::record(const std::string (&fields)[fieldCount]) {
+    for (int i = 0; i < fieldCount; ++i) {
+        if (i > 0)
+            content += ',';
+        csv::appendField(content, fields[i].data(), static_cast<int>(fields[i].size()));
+    }
+    content += m_lineBreak;
+}
+
+void ListSink::record(const std::string (&fields)[fieldCount]) {
+    QStringList list;
+    list.reserve(fieldCount);
+    // A byte-order mark in a value is a character like any other, and the
+    // cache keeps it.
+    for (const std::string& field : fields)
+        list.append(utf8::decodeKeepingMarks(field.data(), static_cast<int>(field.size())));
+    records.push_back(std::move(list));
+}
+
+bool RecordBuilder::charge(qint64 units) {
+    m_used += units;
+    if (m_used > m_limit)
+        m_exceeded = true;
+    return !m_exceeded;
+}
+
+void RecordBuilder::append(int field, const char* data, qint64 size) {
+    if (charge(size))
+        m_fields[field].append(data, static_cast<size_t>(size));
+}
+
+void RecordBuilder::appendPiece(int field, const char* piece) {
+    if (m_hasPiece[field])
+        append(field, ",", 1);
+    m_hasPiece[field] = true;
+    append(field, piece, qint64(std::strlen(piece)));
+}
+
+void RecordBuilder::beginType(const char* const* attributes) {
+    for (int i = 0; i < fieldCount; ++i) {
+        m_fields[i].clear();
+        m_textSeen[i] = false;
+        m_hasPiece[i] = false;
+    }
+    m_inType = true;
+    m_typeDepth = 0;
+    m_flagsSeen = false;
+    m_collecting = -1;
+    if (const char* name = nameAttribute(attributes))
+        append(Name, name, qint64(std::strlen(name)));
+}
+
+void RecordBuilder::childElement(const char* name, const char* const* attributes) {
+    ++m_typeDepth;
+    m_collecting = -1;
+    if (!m_flagsSeen && name[0] == 'f' && std::strcmp(name, "flags") == 0) {
+        m_flagsSeen = true;
+        for (int i = 0; attributes[i]; i += 2)
+            appendPiece(Flag, attributes[i + 1]);
+    }
+    if (m_typeDepth != 1)
+        return;
+    const int field = childField(name);
+    if (field < 0)
+        return;
+    if (isListField(field)) {
+        if (const char* value = nameAttribute(attributes))
+            appendPiece(field, value);
+    } else if (!m_textSeen[field]) {
+        m_textSeen[field] = true;
+        m_collecting = field;
+    }
+}
+
+void RecordBuilder::startElement(const char* name, const char* const* attributes) {
+    qint64 count = 1;
+    for (int i = 0; attributes[i]; i += 2)
+        ++count;
+    if (!charge(count))
+        return;
+    if (m_inType)
+        childElement(name, attributes);
+    else if (++m_depth == 2 && std::strcmp(name, "type") == 0)
+        beginType(attributes);
+}
+
+void RecordBuilder::endElement() {
+    if (m_exceeded)
+        return;
+    if (!m_inType) {
+        --m_depth;
+        return;
+    }
+    m_collecting = -1;
+    if (m_typeDepth-- > 0)
+        return;
+    m_inType = false;
+    --m_depth;
+    m_sink.record(m_fields);
+}
+
+void RecordBuilder::characters(const char* text, qint64 size) {
+    if (m_collecting >= 0)
+        append(m_collecting, text, size);
+}
+
+} // namespace typesXml

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "formats/types/typesXml.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+// Turning the elements of a types file, as a reader reports them, into the
+// 13 fields of each `type` child of the root. Shared by the readers of
+// typesXml.cpp.
+namespace typesXml {
+
+// Receives each type's fields as UTF-8.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    virtual void record(const std::string (&fields)[fieldCount]) = 0;
+    // Forgets every record received.
+    virtual void clear() = 0;
+};
+
+// The cache content.
+class CsvSink : public RecordSink {
+public:
+    explicit CsvSink(const char* lineBreak) : m_lineBreak(lineBreak) {}
+    void record(const std::string (&fields)[fieldCount]) override;
+    void clear() override { content.clear(); }
+    QByteArray content;
+
+private:
+    const char* m_lineBreak;
+};
+
+class ListSink : public RecordSink {
+public:
+    void record(const std::string (&fields)[fieldCount]) override;
+    void clear() override { records.clear(); }
+    std::vector<QStringList> records;
+};
+
+// Builds the records from start tags, end tags and text. What the document
+// makes it handle is charged against a limit: each element, each attribute
+// met, each character copied into a field. Past the limit it ignores the
+// rest and exceeded() turns true.
+class RecordBuilder {
+public:
+    RecordBuilder(RecordSink& sink, qint64 limit) : m_sink(sink), m_limit(limit) {}
+
+    // `name` and the attribute names are plain names, or a namespace, the
+    // separator '\x01' and the local name; `attributes` holds name, value,
+    // name, value, ..., null.
+    void startElement(const char* name, const char* const* attributes);
+    void endElement();
+    // Text directly inside the current element; only needed while
+    // wantsText() (the leading text of a field's element).
+    void characters(const char* text, qint64 size);
+    bool wantsText() const { return m_collecting >= 0; }
+
+    bool exceeded() const { return m_exceeded; }
+    qint64 limit() const { return m_limit; }
+
+private:
+    bool charge(qint64 units);
+    void append(int field, const char* data, qint64 size);
+    void appendPiece(int field, const char* piece);
+    void beginType(const char* const* attributes);
+    void childElement(const char* name, const char* const* attributes);
+
+    RecordSink& m_sink;
+    const qint64 m_limit;
+    qint64 m_used = 0;
+    bool m_exceeded = false;
+    int m_depth = 0; // of the element last started outside a `type`; the root is 1
+    bool m_inType = false;
+    int m_typeDepth = 0;   // below the current `type`; its children are 1
+    int m_collecting = -1; // the text field whose element's leading text is being read
+    bool m_flagsSeen = false;
+    bool m_textSeen[fieldCount] = {};
+    bool m_hasPiece[fieldCount] = {};
+    std::string m_fields[fieldCount];
+};
+
+// Reads a document that keeps to plain XML: UTF-8, no document type
+// declaration, no namespaces, no references, no CDATA sections, no
+// processing instructions other than the XML declaration, no white space
+// other than spaces inside attribute values. Returns false, having told the
+// builder part of it or nothing, as soon as it meets anything else or
+// anything that is not well-formed: the full reader then reads the whole
+// document again and decides.
+bool readPlainDocument(const QByteArray& bytes, RecordBuilder& builder);
+
+// Reads any document with expat (the encodings expat does not know are
+// decoded by Qt's codecs first), with the limit of the file's size; throws
+// XmlError like parseTypes.
+void readWithExpat(const QByteArray& bytes, const QString& fileName, RecordSink& sink);
+
+} // namespace typesXml

@@ -1,0 +1,241 @@
+#include "io/nativeFile.h"
+
+#include "base/mossfenError.h"
+#include "base/utf8.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nativeFile {
+
+namespace {
+
+constexpr ushort firstKeptByte = 0xDC80;
+
+bool isKeptByte(QChar c) {
+    return c.unicode() >= firstKeptByte && c.unicode() <= firstKeptByte + 0x7F;
+}
+
+} // namespace
+
+QString decodeName(const char* bytes, qint64 size) {
+    QString name;
+    qint64 start = 0;
+    while (start < size) {
+        const qint64 invalid = utf8::firstInvalidByte(bytes + start, size - start);
+        const qint64 validSize = invalid < 0 ? size - start : invalid;
+        name += QString::fromUtf8(bytes + start, static_cast<int>(validSize));
+        if (invalid < 0)
+            break;
+        start += validSize;
+        name += QChar(
+            static_cast<ushort>(firstKeptByte - 0x80 + static_cast<unsigned char>(bytes[start])));
+        ++start;
+    }
+    return name;
+}
+
+bool hasUndecodableBytes(const QString& name) {
+    for (const QChar c : name) {
+        if (isKeptByte(c))
+            return true;
+    }
+    return false;
+}
+
+QByteArray encodeName(const QString& path) {
+    if (!hasUndecodableBytes(path))
+        return path.toUtf8();
+    QByteArray bytes;
+    int start = 0;
+    for (int i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !isKeptByte(path.at(i)))
+            continue;
+        bytes += path.midRef(start, i - start).toUtf8();
+        if (i < path.size())
+            bytes += static_cast<char>(path.at(i).unicode() - firstKeptByte + 0x80);
+        start = i + 1;
+    }
+    return bytes;
+}
+
+QString joinPath(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+int openRegular(const QString& path, const QString& action) {
+    return openRegularAt(
+        AT_FDCWD, encodeName(path).constData(), [&] { return path; }, action);
+}
+
+int openRegularAt(int folderFd, const char* name, const std::function<QString()>& path,
+                  const QString& action, qint64* size) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
+    // right after by the type test.
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        throw FileError(path(), action, error);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool isFolder = S_ISDIR(status.st_mode);
+        ::close(fd);
+        throw FileError(path(), action,
+                        isFolder ? QStringLiteral("Is a directory")
+                                 : QStringLiteral("Not a regular file"));
+    }
+    if (size)
+        *size = status.st_size;
+    return fd;
+}
+
+namespace {
+
+EntryKind kindOf(int folderFd, const dirent& entry) {
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat status {};
+        if (::fstatat(folderFd, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryKind::Other;
+        type = S_ISREG(status.st_mode)   ? DT_REG
+               : S_ISDIR(status.st_mode) ? DT_DIR
+               : S_ISLNK(status.st_mode) ? DT_LNK
+                                         : DT_UNKNOWN;
+    }
+    switch (type) {
+    case DT_REG:
+        return EntryKind::Regular;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+        return EntryKind::Link;
+    default:
+        return EntryKind::Other;
+    }
+}
+
+} // namespace
+
+int openFolder(const QString& path) {
+    return ::open(encodeName(path.isEmpty() ? QStringLiteral(".") : path).constData(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+Folder::Folder(const QString& path, const QString& action) : m_path(path), m_fd(openFolder(path)) {
+    if (m_fd < 0)
+        throw FileError(path, action, errno);
+}
+
+Folder::~Folder() {
+    ::close(m_fd);
+}
+
+std::vector<Entry> Folder::entries() const {
+    return entriesAt(m_fd, m_path);
+}
+
+std::vector<Entry> entriesAt(int folderFd, const QString& path) {
+    // A descriptor of its own, so that the listing starts at the beginning
+    // and the folder's own descriptor stays open after it.
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        throw FileError(path, QStringLiteral("list"), errno);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), ::closedir);
+    if (!dir) {
+        const int error = errno;
+        ::close(listFd);
+        throw FileError(path, QStringLiteral("list"), error);
+    }
+    std::vector<Entry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry)
+            break;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const auto size = static_cast<int>(std::strlen(entry->d_name));
+        entries.push_back({QByteArray(entry->d_name, size), decodeName(entry->d_name, size),
+                           kindOf(folderFd, *entry)});
+    }
+    if (const int error = errno; error != 0)
+        throw FileError(path, QStringLiteral("list"), error);
+    return entries;
+}
+
+std::vector<Entry> listFolder(const QString& path) {
+    return Folder(path, QStringLiteral("list")).entries();
+}
+
+qint64 readUpTo(int fd, char* buffer, qint64 size, const QString& path) {
+    return readUpTo(fd, buffer, size, [&] { return path; });
+}
+
+qint64 readUpTo(int fd, char* buffer, qint64 size, const std::function<QString()>& path) {
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t count = ::read(fd, buffer + got, static_cast<size_t>(size - got));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            const int error = errno;
+            throw FileError(path(), QStringLiteral("read"), error);
+        }
+        if (count == 0)
+            break;
+        got += count;
+    }
+    return got;
+}
+
+void readRest(int fd, QByteArray& bytes, const QString& path, qint64 expected) {
+    readRest(
+        fd, bytes, [&] { return path; }, expected);
+}
+
+void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, qint64 expected) {
+    qint64 size = bytes.size();
+    // One more byte than expected, so that the end is seen in one go.
+    qint64 capacity = std::max<qint64>(size + std::max<qint64>(expected, 0) + 1, 4096);
+    for (;;) {
+        if (size == capacity)
+            capacity *= 2;
+        if (capacity > std::numeric_limits<int>::max() - 1)
+            throw FileError(path(), QStringLiteral("read"), QStringLiteral("File too large"));
+        bytes.resize(static_cast<int>(capacity));
+        const qint64 count = readUpTo(fd, bytes.data() + size, capacity - size, path);
+        size += count;
+        if (size < capacity)
+            break; // the end of the file
+    }
+    bytes.resize(static_cast<int>(size));
+}
+
+QByteArray readRegular(const QString& path) {
+    const OpenFile file(path, QStringLiteral("read"));
+    QByteArray bytes;
+    readRest(file.fd(), bytes, path, file.size());
+    return bytes;
+}
+
+OpenFile::OpenFile(const QString& path, const QString& action)
+    : OpenFile(
+          AT_FDCWD, encodeName(path).constData(), [&] { return path; }, action) {}
+
+OpenFile::OpenFile(int folderFd, const char* name, const std::function<QString()>& path,
+                   const QString& action)
+    : m_fd(openRegularAt(folderFd, name, path, action, &m_size)) {}
+
+OpenFile::~OpenFile() {
+    ::close(m_fd);
+}
+
+} // namespace nativeFile

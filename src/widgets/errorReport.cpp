@@ -1,0 +1,115 @@
+#include "widgets/errorReport.h"
+
+#include "base/mossfenError.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+#include <unistd.h>
+
+namespace {
+
+QString demangledTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
+}
+
+// Writes all of `text` to standard output with the system call itself.
+void writeRaw(const char* text) noexcept {
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, text, left);
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+} // namespace
+
+QString errorReport(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const MossfenError& e) {
+        return e.report();
+    } catch (const std::exception& e) {
+        return demangledTypeName(typeid(e)) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        return (type ? demangledTypeName(*type) : QStringLiteral("UnknownError")) +
+               QStringLiteral(": an exception of unknown kind");
+    }
+}
+
+void printLine(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void reportUnexpectedError(const std::exception_ptr& error) noexcept {
+    try {
+        const QString report = errorReport(error);
+        printLine(QStringLiteral("Uncaught exception:\n ") + report);
+        try {
+            showErrorBox(QStringLiteral("An unexpected error occurred. See details below:"),
+                         report);
+        } catch (...) {
+            // The report stands printed; say why no box follows it.
+            printBareReport("The error dialog could not be shown: ", std::current_exception());
+        }
+    } catch (...) {
+        printBareReport("Uncaught exception:\n ", error);
+    }
+}
+
+void printBareReport(const char* prefix, const std::exception_ptr& error) noexcept {
+    const char* kind = "UnknownError";
+    const char* message = "an exception of unknown kind";
+    try {
+        std::rethrow_exception(error);
+    } catch (const MossfenError& e) {
+        kind = nullptr; // its what() is the whole line, kind and message
+        message = e.what();
+    } catch (const std::exception& e) {
+        // Both stay valid while `error` holds the exception.
+        kind = typeid(e).name();
+        message = e.what();
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        if (type)
+            kind = type->name();
+    }
+    int status = 0;
+    char* demangled = kind ? abi::__cxa_demangle(kind, nullptr, nullptr, &status) : nullptr;
+    std::fflush(stdout);
+    writeRaw(prefix);
+    if (kind) {
+        writeRaw(status == 0 && demangled ? demangled : kind); // not demangled when out
+        writeRaw(": ");
+    }
+    writeRaw(message);
+    writeRaw("\n");
+    std::free(demangled);
+}
+
+void showErrorBox(const QString& text, const QString& report) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QMessageBox box;
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(QStringLiteral("An error occurred"));
+    box.setText(text);
+    box.setDetailedText(report);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
