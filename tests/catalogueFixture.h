@@ -3,6 +3,7 @@
 // Shared pieces of the type catalogue tests: the boxes of the file list and
 // an XML document whose entities expand to three billion characters.
 #include "app/mossfenEditor.h"
+#include "typesFixture.h"
 #include "ui_form.h"
 
 #include <QByteArray>
@@ -38,16 +39,6 @@ inline QCheckBox* box(MossfenEditor& editor, const QString& name) {
     return nullptr;
 }
 
-// Each entity level repeats the one below it ten times: 3 * 10^9 characters.
-inline QByteArray billionLaughs() {
-    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE types [\n<!ENTITY l0 \"lol\">\n";
-    for (int level = 1; level <= 9; ++level) {
-        laughs += "<!ENTITY l" + QByteArray::number(level) + " \"";
-        for (int i = 0; i < 10; ++i)
-            laughs += "&l" + QByteArray::number(level - 1) + ";";
-        laughs += "\">\n";
-    }
-    return laughs + "]>\n<types><type name=\"&l9;\"/></types>";
-}
+using typesFixture::billionLaughs;
 
 } // namespace catalogueFixture

@@ -1,9 +1,9 @@
-#include "catalogueFixture.h"
+#include "base/mossfenError.h"
 #include "formats/csvFormat.h"
-#include "formats/mossfenError.h"
-#include "formats/typesRecords.h"
-#include "formats/typesXml.h"
+#include "formats/types/typesRecords.h"
+#include "formats/types/typesXml.h"
 #include "testSupport.h"
+#include "typesFixture.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -275,7 +275,7 @@ void TypesXmlTest::refusesBrokenDocuments_data() {
     QTest::newRow("unknown encoding")
         << QByteArray("<?xml version=\"1.0\" encoding=\"no-such\"?><types/>") << "unsupported";
 
-    QTest::newRow("billion laughs") << catalogueFixture::billionLaughs() << "expansion limit";
+    QTest::newRow("billion laughs") << typesFixture::billionLaughs() << "expansion limit";
 
     // Within the limit per reference, but 4000 characters for each of
     // 5000 references: 20 million characters from an input of 20 kB.
