@@ -11,8 +11,8 @@
 // read, and the same bytes written with open/write/close and one syncfs.
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_carConfigs
+#include "app/dialogs.h"
 #include "app/mossfenEditor.h"
-#include "app/recordFiles.h"
 #include "app/uniqueCarNames.h"
 #include "app/uniqueName.h"
 #include "benchFloors.h"
@@ -186,8 +186,8 @@ void filesAt(int count) {
     const double filesOnly = benchFloors::bestMs(
         2, [&] { QDir().mkpath(target.filePath(QStringLiteral("store%1").arg(++run))); },
         [&] {
-            recordFiles::exportStore(shown.editor.uniqueCarNamesData(),
-                                     target.filePath(QStringLiteral("store%1").arg(run)), false);
+            dialogs::exportStore(shown.editor.uniqueCarNamesData(),
+                                 target.filePath(QStringLiteral("store%1").arg(run)), false);
         });
     run = 0;
     const double exported = benchFloors::bestMs(

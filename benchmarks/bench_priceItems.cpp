@@ -14,8 +14,8 @@
 // the files. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_priceItems
 // (BENCH_ONLY=add stops after the "Add all Items" rows.)
+#include "app/dialogs.h"
 #include "app/mossfenEditor.h"
-#include "app/recordFiles.h"
 #include "app/uniqueName.h"
 #include "benchFloors.h"
 #include "core/priceItemRecord.h"
@@ -241,8 +241,8 @@ void files(int count) {
         filesOnly = benchFloors::bestMs(
             2, [&] { QDir().mkpath(scratch.filePath(QStringLiteral("store%1").arg(++run))); },
             [&] {
-                recordFiles::exportStore(
-                    store, scratch.filePath(QStringLiteral("store%1").arg(run)), true);
+                dialogs::exportStore(store, scratch.filePath(QStringLiteral("store%1").arg(run)),
+                                     true);
             });
         run = 0;
         product = benchFloors::bestMs(

@@ -1,6 +1,6 @@
 #include "app/loadFilesManager.h"
 
-#include "app/recordFiles.h"
+#include "app/dialogs.h"
 #include "app/showXmlData.h"
 #include "base/mossfenError.h"
 #include "core/conversionsAhead.h"
@@ -26,7 +26,7 @@ LoadFilesManager::~LoadFilesManager() = default;
 
 void LoadFilesManager::loadMissionFolder() {
     m_missionFolderPath =
-        recordFiles::chooseFolder(QStringLiteral("Select Mission Folder"), m_ui.centralwidget);
+        dialogs::chooseFolder(QStringLiteral("Select Mission Folder"), m_ui.centralwidget);
     loadXmlWithPrefix(m_missionFolderPath);
     sendDataToConvertXmlToCsv();
     m_showXmlDataToTable.loadFileFilter();

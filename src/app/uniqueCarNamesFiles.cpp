@@ -2,7 +2,7 @@
 #include "app/uniqueCarNames.h"
 
 #include "app/MainPopups.h"
-#include "app/recordFiles.h"
+#include "app/dialogs.h"
 #include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
 #include "core/recordFolder.h"
@@ -16,8 +16,8 @@
 
 void UniqueCarNames::exportUniqueCarNamesData(const RecordStore& store) {
     // Yes and No only: the question comes again for every existing file.
-    recordFiles::exportToChosenFolder(
-        store, QStringLiteral("Select Folder to Export Unique Car Names"), false, m_mainPopups);
+    dialogs::exportToChosenFolder(store, QStringLiteral("Select Folder to Export Unique Car Names"),
+                                  false, m_mainPopups);
 }
 
 void UniqueCarNames::clearAllTable(QTableWidget* table) {
@@ -25,10 +25,10 @@ void UniqueCarNames::clearAllTable(QTableWidget* table) {
 }
 
 void UniqueCarNames::importCarConfigJsonFile() {
-    if (m_ui.carConfigTable->rowCount() > firstConfigRow && !recordFiles::confirmClear())
+    if (m_ui.carConfigTable->rowCount() > firstConfigRow && !dialogs::confirmClear())
         return;
     const QString folder =
-        recordFiles::chooseFolder(QStringLiteral("Select Folder to Import Car Config"));
+        dialogs::chooseFolder(QStringLiteral("Select Folder to Import Car Config"));
     if (folder.isEmpty())
         return;
     importCarConfigFolder(folder);
@@ -89,7 +89,7 @@ bool UniqueCarNames::importFile(recordFolder::JsonFiles& files, int index, QStri
     } catch (const std::exception& error) {
         reason = QString::fromUtf8(error.what());
     }
-    printLine(recordFiles::loadErrorText(fileName, reason));
+    printLine(dialogs::loadErrorText(fileName, reason));
     failed.append(fileName);
     return false;
 }

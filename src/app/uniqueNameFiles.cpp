@@ -3,7 +3,7 @@
 #include "app/uniqueName.h"
 
 #include "app/MainPopups.h"
-#include "app/recordFiles.h"
+#include "app/dialogs.h"
 #include "base/mossfenError.h"
 #include "core/priceItemRecord.h"
 #include "core/recordFolder.h"
@@ -16,12 +16,12 @@ void UniqueNameItems::exportUniqueNameData(const RecordStore& store) {
     // Yes, No and Yes to All for files that exist. A file that cannot be
     // written, or a name that would not lie directly in the folder, ends the
     // export there with an error.
-    recordFiles::exportToChosenFolder(store, QStringLiteral("Select Folder to Export Unique Names"),
-                                      true, m_mainPopups);
+    dialogs::exportToChosenFolder(store, QStringLiteral("Select Folder to Export Unique Names"),
+                                  true, m_mainPopups);
 }
 
 bool UniqueNameItems::confirmClear() {
-    return recordFiles::confirmClear();
+    return dialogs::confirmClear();
 }
 
 void UniqueNameItems::importPriceItemJsonFiles() {
@@ -29,7 +29,7 @@ void UniqueNameItems::importPriceItemJsonFiles() {
     if (m_ui.uniqueNameTable->rowCount() > 0 && !confirmClear())
         return;
     const QString folder =
-        recordFiles::chooseFolder(QStringLiteral("Select Folder to Import Price Items"));
+        dialogs::chooseFolder(QStringLiteral("Select Folder to Import Price Items"));
     if (folder.isEmpty())
         return;
     importPriceItemFolder(folder);
@@ -71,7 +71,7 @@ bool UniqueNameItems::importFile(recordFolder::JsonFiles& files, int index, QStr
     } catch (const JsonSyntaxError& error) {
         // The notice comes at once, over the rows of the files read before.
         insertItemsToTable(std::exchange(rows, {}));
-        m_mainPopups.showPopup(recordFiles::loadErrorText(fileName, error.description()),
+        m_mainPopups.showPopup(dialogs::loadErrorText(fileName, error.description()),
                                QMessageBox::Warning);
         return false;
     }

@@ -10,7 +10,7 @@ class MainPopups;
 class QWidget;
 
 // Dialogs and folder work shared by the price item and car config files.
-namespace recordFiles {
+namespace dialogs {
 
 // "Error loading the JSON file <fileName>: <reason>", the word of both
 // imports on a file that cannot be read as JSON.
@@ -51,4 +51,4 @@ void exportStore(const RecordStore& store, const QString& folder, bool offerYesT
 void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
                           const MainPopups& popups);
 
-} // namespace recordFiles
+} // namespace dialogs

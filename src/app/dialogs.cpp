@@ -1,4 +1,4 @@
-#include "app/recordFiles.h"
+#include "app/dialogs.h"
 
 #include "app/MainPopups.h"
 #include "core/recordFolder.h"
@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
-namespace recordFiles {
+namespace dialogs {
 
 QString loadErrorText(const QString& fileName, const QString& reason) {
     return QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, reason);
@@ -70,4 +70,4 @@ void exportToChosenFolder(const RecordStore& store, const QString& caption, bool
     popups.showPopup(QStringLiteral("Export completed"));
 }
 
-} // namespace recordFiles
+} // namespace dialogs
