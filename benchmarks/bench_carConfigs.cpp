@@ -18,6 +18,7 @@
 #include "benchFloors.h"
 #include "core/carConfigRecord.h"
 #include "core/priceItemRecord.h"
+#include "core/recordFolder.h"
 #include "dialogAnswerer.h"
 #include "formats/jsonFormat.h"
 #include "testSupport.h"
@@ -186,8 +187,9 @@ void filesAt(int count) {
     const double filesOnly = benchFloors::bestMs(
         2, [&] { QDir().mkpath(target.filePath(QStringLiteral("store%1").arg(++run))); },
         [&] {
-            dialogs::exportStore(shown.editor.uniqueCarNamesData(),
-                                 target.filePath(QStringLiteral("store%1").arg(run)), false);
+            recordFolder::exportStore(shown.editor.uniqueCarNamesData(),
+                                      target.filePath(QStringLiteral("store%1").arg(run)),
+                                      dialogs::overwriteQuestion(false));
         });
     run = 0;
     const double exported = benchFloors::bestMs(

@@ -19,6 +19,7 @@
 #include "app/uniqueName.h"
 #include "benchFloors.h"
 #include "core/priceItemRecord.h"
+#include "core/recordFolder.h"
 #include "dialogAnswerer.h"
 #include "formats/jsonFormat.h"
 #include "formats/literalNotation.h"
@@ -241,8 +242,9 @@ void files(int count) {
         filesOnly = benchFloors::bestMs(
             2, [&] { QDir().mkpath(scratch.filePath(QStringLiteral("store%1").arg(++run))); },
             [&] {
-                dialogs::exportStore(store, scratch.filePath(QStringLiteral("store%1").arg(run)),
-                                     true);
+                recordFolder::exportStore(store,
+                                          scratch.filePath(QStringLiteral("store%1").arg(run)),
+                                          dialogs::overwriteQuestion(true));
             });
         run = 0;
         product = benchFloors::bestMs(

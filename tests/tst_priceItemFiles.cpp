@@ -1,6 +1,5 @@
 // The price item files: export with the overwrite question, import of a
 // folder with its notices, and the round trip of records of every shape.
-#include "app/dialogs.h"
 #include "base/mossfenError.h"
 #include "core/recordFolder.h"
 #include "dialogChecks.h"

@@ -5,12 +5,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 
 namespace dialogs {
-
-QString loadErrorText(const QString& fileName, const QString& reason) {
-    return QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, reason);
-}
 
 QMessageBox::StandardButton askConfirmation(const QString& text,
                                             QMessageBox::StandardButtons buttons,
@@ -38,6 +35,15 @@ QString chooseFolder(const QString& caption, QWidget* parent) {
     return QFileDialog::getExistingDirectory(parent, caption);
 }
 
+QString chooseFile(const QString& caption, const QString& filter) {
+    return QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
+}
+
+QString askText(const QString& title, const QString& label) {
+    // Whether OK or Cancel closed the prompt is not looked at: Cancel gives the empty text.
+    return QInputDialog::getText(nullptr, title, label);
+}
+
 bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool& yesToAll) {
     if (yesToAll || !exists)
         return true;
@@ -52,13 +58,12 @@ bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool
     return answer == QMessageBox::Yes || answer == QMessageBox::YesToAll;
 }
 
-void exportStore(const RecordStore& store, const QString& folder, bool offerYesToAll) {
-    bool yesToAll = false;
-    recordFolder::exportStore(store, folder, [&](const QString& key) {
+recordFolder::OverwriteQuestion overwriteQuestion(bool offerYesToAll) {
+    return [offerYesToAll, yesToAll = false](const QString& key) mutable {
         const bool asked = !yesToAll;
         return recordFolder::OverwriteAnswer{confirmOverwrite(true, key, offerYesToAll, yesToAll),
                                              asked};
-    });
+    };
 }
 
 void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
@@ -66,7 +71,7 @@ void exportToChosenFolder(const RecordStore& store, const QString& caption, bool
     const QString folder = chooseFolder(caption);
     if (folder.isEmpty())
         return;
-    exportStore(store, folder, offerYesToAll);
+    recordFolder::exportStore(store, folder, overwriteQuestion(offerYesToAll));
     popups.showPopup(QStringLiteral("Export completed"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/recordFolder.h"
 #include "records/recordStore.h"
 
 #include <QMessageBox>
@@ -9,12 +10,10 @@
 class MainPopups;
 class QWidget;
 
-// Dialogs and folder work shared by the price item and car config files.
+// Every modal dialog of the editor but the notices (MainPopups) and the
+// error box (errorReport): the folder and file choosers, the text prompt and
+// the questions.
 namespace dialogs {
-
-// "Error loading the JSON file <fileName>: <reason>", the word of both
-// imports on a file that cannot be read as JSON.
-QString loadErrorText(const QString& fileName, const QString& reason);
 
 // A "Confirmation" box with the question icon, no parent, application modal.
 // Escape and closing the box answer No.
@@ -30,24 +29,27 @@ bool confirmClear();
 // The existing-folder chooser with `caption`; the empty text when cancelled.
 QString chooseFolder(const QString& caption, QWidget* parent = nullptr);
 
+// The chooser of one existing file with `caption` and the name `filter`;
+// the empty text when cancelled.
+QString chooseFile(const QString& caption, const QString& filter);
+
+// The text prompt titled `title` with `label`; the empty text when
+// cancelled.
+QString askText(const QString& title, const QString& label);
+
 // Whether to write a record's file: asks "The {name} file already exists.
 // Would you like to overwrite it?" when something `exists` at its path and
 // `yesToAll` is off. With `offerYesToAll`, the box also has Yes to All, whose
 // answer turns `yesToAll` on.
 bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool& yesToAll);
 
-// Writes every record of `store` as "<key>.json" directly in `folder`, in
-// store order, with the overwrite question for existing files. A key that
-// would not name a file directly in the folder, or a file that cannot be
-// written, throws and ends the export at that record; the files of the
-// records before it are in place. Returns once every file is on the disk
-// under its name. No write follows a symbolic link: a link at a file's name
-// is replaced by the file. No temporary file is left behind.
-void exportStore(const RecordStore& store, const QString& folder, bool offerYesToAll);
+// The overwrite question of an export, for recordFolder::exportStore:
+// confirmOverwrite for each name that is taken, with its own Yes to All.
+recordFolder::OverwriteQuestion overwriteQuestion(bool offerYesToAll);
 
 // The export menu entries: the existing-folder chooser with `caption`, then
-// exportStore, then the notice "Export completed". A cancelled chooser ends
-// it without a notice.
+// recordFolder::exportStore with the overwrite question, then the notice "Export completed". A
+// cancelled chooser ends it without a notice.
 void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
                           const MainPopups& popups);
 

@@ -1,6 +1,7 @@
 #include "app/importVehicleJson.h"
 
 #include "app/MainPopups.h"
+#include "app/dialogs.h"
 #include "app/uniqueName.h"
 #include "base/localText.h"
 #include "base/mossfenError.h"
@@ -12,7 +13,6 @@
 #include "widgets/busyGuard.h"
 #include "widgets/guard.h"
 
-#include <QFileDialog>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -35,9 +35,8 @@ ImportVehicleJson::ImportVehicleJson(Ui_MainWindow& ui, RecordStore& uniqueNameD
 }
 
 void ImportVehicleJson::import_and_convert_vehicle_json() {
-    const QString path =
-        QFileDialog::getOpenFileName(nullptr, QStringLiteral("Import Vehicle JSON"), QString(),
-                                     QStringLiteral("JSON Files (*.json)"));
+    const QString path = dialogs::chooseFile(QStringLiteral("Import Vehicle JSON"),
+                                             QStringLiteral("JSON Files (*.json)"));
     if (path.isEmpty())
         return;
     const QString text = localText::decode(fileIo::readAll(path), path);

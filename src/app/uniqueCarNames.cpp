@@ -1,6 +1,7 @@
 #include "app/uniqueCarNames.h"
 
 #include "app/MainPopups.h"
+#include "app/dialogs.h"
 #include "core/carConfigRecord.h"
 #include "ui_form.h"
 #include "widgets/busyGuard.h"
@@ -9,7 +10,6 @@
 #include "widgets/rowButton.h"
 #include "widgets/visibleRowButtons.h"
 
-#include <QInputDialog>
 #include <QTableWidget>
 
 namespace {
@@ -88,8 +88,7 @@ QString UniqueCarNames::promptFromCell(const QTableWidgetItem* item, const QStri
                                        const QString& label, const QString& emptyNotice) {
     if (item->row() != 0 || item->column() != 0 || item->text() != cellText)
         return QString();
-    // Whether OK or Cancel closed the prompt is not looked at: Cancel gives the empty text.
-    const QString text = QInputDialog::getText(nullptr, cellText, label);
+    const QString text = dialogs::askText(cellText, label);
     if (text.isEmpty())
         m_mainPopups.showPopup(emptyNotice);
     return text;

@@ -89,7 +89,7 @@ bool UniqueCarNames::importFile(recordFolder::JsonFiles& files, int index, QStri
     } catch (const std::exception& error) {
         reason = QString::fromUtf8(error.what());
     }
-    printLine(dialogs::loadErrorText(fileName, reason));
+    printLine(recordFolder::loadErrorText(fileName, reason));
     failed.append(fileName);
     return false;
 }

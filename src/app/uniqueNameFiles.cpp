@@ -71,7 +71,7 @@ bool UniqueNameItems::importFile(recordFolder::JsonFiles& files, int index, QStr
     } catch (const JsonSyntaxError& error) {
         // The notice comes at once, over the rows of the files read before.
         insertItemsToTable(std::exchange(rows, {}));
-        m_mainPopups.showPopup(dialogs::loadErrorText(fileName, error.description()),
+        m_mainPopups.showPopup(recordFolder::loadErrorText(fileName, error.description()),
                                QMessageBox::Warning);
         return false;
     }

@@ -6,6 +6,10 @@
 
 namespace recordFolder {
 
+QString loadErrorText(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, reason);
+}
+
 QStringList entriesEndingWith(const QString& folder, const QString& ending) {
     QStringList names;
     for (const nativeFile::Entry& entry : nativeFile::listFolder(folder)) {

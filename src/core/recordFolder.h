@@ -45,6 +45,10 @@ private:
     QByteArray m_buffer;
 };
 
+// "Error loading the JSON file <fileName>: <reason>", the word of both
+// imports on a file that cannot be read as JSON.
+QString loadErrorText(const QString& fileName, const QString& reason);
+
 // What the overwrite question answered for one record.
 struct OverwriteAnswer {
     bool write;
