@@ -7,10 +7,10 @@
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_catalogue
 #include "app/mossfenEditor.h"
+#include "base/lineBreak.h"
 #include "catalogueFixture.h"
 #include "core/convertXmlToCsv.h"
 #include "formats/csvFormat.h"
-#include "formats/jsonFormat.h"
 #include "formats/types/typesXml.h"
 #include "testSupport.h"
 #include "ui_form.h"
@@ -67,7 +67,7 @@ QByteArray typesXmlOf(int count) {
 
 QByteArray cacheOf(int count) {
     return csv::writeCache(typesXml::parseTypes(typesXmlOf(count), QStringLiteral("bench")),
-                           json::nativeLineBreak());
+                           nativeLineBreak());
 }
 
 void tableAt(int count) {
@@ -113,8 +113,7 @@ void conversionAt(int count) {
     report("parse types XML", count,
            timed([&] { records = typesXml::parseTypes(xml, QStringLiteral("types.xml")); }),
            QStringLiteral("%1 MB").arg(xml.size() / 1e6, 0, 'f', 1));
-    report("format the cache", count,
-           timed([&] { csv::writeCache(records, json::nativeLineBreak()); }));
+    report("format the cache", count, timed([&] { csv::writeCache(records, nativeLineBreak()); }));
     report("whole conversion (read, parse, write)", count,
            timed([&] { ConvertXmlToCsv(QStringList{QStringLiteral("mission/types.xml")}); }));
 }

@@ -14,8 +14,8 @@
 #include "app/loadFilesManager.h"
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
+#include "base/lineBreak.h"
 #include "formats/csvFormat.h"
-#include "formats/jsonFormat.h"
 #include "formats/types/typesRecords.h"
 #include "formats/types/typesXml.h"
 #include "io/fileIo.h"
@@ -225,7 +225,7 @@ QByteArray streamReaderCsv(const QByteArray& bytes) {
                     const QByteArray field = fields[i].toUtf8();
                     csv::appendField(content, field.constData(), field.size());
                 }
-                content += json::nativeLineBreak();
+                content += nativeLineBreak();
             }
         }
     }

@@ -21,7 +21,7 @@
 #include "core/priceItemRecord.h"
 #include "core/recordFolder.h"
 #include "dialogAnswerer.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonWriter.h"
 #include "formats/literalNotation.h"
 #include "testSupport.h"
 #include "ui_form.h"

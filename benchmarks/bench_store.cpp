@@ -2,7 +2,8 @@
 // row's time should grow in proportion to its record count: doubling the
 // records doubles the time, never quadruples it.
 #include "core/priceItemRecord.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
+#include "formats/jsonWriter.h"
 #include "formats/literalNotation.h"
 #include "records/recordStore.h"
 

@@ -1,7 +1,8 @@
 // JSON reader: any bytes either fail with the editor's own errors or read
 // into a value that writes and reads back as the same value.
 #include "base/mossfenError.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
+#include "formats/jsonWriter.h"
 #include "formats/literalNotation.h"
 #include "formats/vehicleCsv.h"
 

@@ -4,7 +4,7 @@
 // and that encodes back (or is refused with EncodingError).
 #include "base/localText.h"
 #include "base/mossfenError.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
 #include "formats/vehicleCsv.h"
 #include "records/recordObject.h"
 

@@ -3,8 +3,10 @@
 #include "carConfigFixture.h"
 
 #include "base/mossfenError.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
+#include "formats/jsonWriter.h"
 #include "io/fileIo.h"
+#include "io/nativeFile.h"
 
 #include <QDirIterator>
 #include <QFileDialog>
@@ -47,7 +49,7 @@ QByteArray configFile(const QString& name, const QString& category, const QStrin
 // What the file and JSON readers say about a file that cannot be imported.
 QString readerError(const QString& path) {
     try {
-        json::read(fileIo::readAll(path));
+        json::read(nativeFile::readRegular(path));
     } catch (const MossfenError& error) {
         return error.message();
     }

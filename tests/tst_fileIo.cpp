@@ -2,6 +2,7 @@
 // child paths and strict UTF-8 decoding.
 #include "base/mossfenError.h"
 #include "io/fileIo.h"
+#include "io/nativeFile.h"
 
 #include "recordBuilders.h"
 #include "testSupport.h"
@@ -74,15 +75,15 @@ private:
 void TestFileIo::readsRegularFile() {
     const QString path = m_dir.filePath(QStringLiteral("data.bin"));
     writeFile(path, bytes("a\0b\r\nc\xFF"));
-    QCOMPARE(fileIo::readAll(path), bytes("a\0b\r\nc\xFF"));
+    QCOMPARE(nativeFile::readRegular(path), bytes("a\0b\r\nc\xFF"));
     writeFile(m_dir.filePath(QStringLiteral("empty")), QByteArray());
-    QCOMPARE(fileIo::readAll(m_dir.filePath(QStringLiteral("empty"))), QByteArray());
+    QCOMPARE(nativeFile::readRegular(m_dir.filePath(QStringLiteral("empty"))), QByteArray());
 }
 
 void TestFileIo::readingMissingFileFails() {
     const QString path = m_dir.filePath(QStringLiteral("missing.json"));
     try {
-        fileIo::readAll(path);
+        nativeFile::readRegular(path);
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.path(), path);
@@ -95,7 +96,7 @@ void TestFileIo::readingFolderFails() {
     const QString path = m_dir.filePath(QStringLiteral("folder.csv"));
     QVERIFY(QDir().mkpath(path));
     try {
-        fileIo::readAll(path);
+        nativeFile::readRegular(path);
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.message(),
@@ -108,7 +109,7 @@ void TestFileIo::readingFifoFailsWithoutBlocking() {
     const QString path = m_dir.filePath(QStringLiteral("pipe.csv"));
     QVERIFY(makeNonFile(path, QStringLiteral("fifo")));
     try {
-        fileIo::readAll(path);
+        nativeFile::readRegular(path);
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.message(),
@@ -122,7 +123,7 @@ void TestFileIo::readingFifoFailsWithoutBlocking() {
 void TestFileIo::readingDeviceFails() {
 #ifdef Q_OS_UNIX
     try {
-        fileIo::readAll(QStringLiteral("/dev/zero"));
+        nativeFile::readRegular(QStringLiteral("/dev/zero"));
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.message(), QStringLiteral("Cannot read '/dev/zero': Not a regular file"));

@@ -1,7 +1,8 @@
 // Reading JSON: values, kinds, key order, repeated keys, error descriptions
 // and hostile input.
 #include "base/mossfenError.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
+#include "formats/jsonWriter.h"
 
 #include "recordBuilders.h"
 

@@ -1,6 +1,7 @@
 // Writing JSON in the editor's layout, byte for byte, and reading it back.
 #include "base/mossfenError.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
+#include "formats/jsonWriter.h"
 
 #include "recordBuilders.h"
 
@@ -254,12 +255,12 @@ void TestJsonWrite::deeperNestingIsRefused() {
 
 void TestJsonWrite::nativeLineBreak() {
 #ifdef Q_OS_WIN
-    QCOMPARE(QByteArray(json::nativeLineBreak()), QByteArray("\r\n"));
+    QCOMPARE(QByteArray(::nativeLineBreak()), QByteArray("\r\n"));
 #else
-    QCOMPARE(QByteArray(json::nativeLineBreak()), QByteArray("\n"));
+    QCOMPARE(QByteArray(::nativeLineBreak()), QByteArray("\n"));
 #endif
     QCOMPARE(json::write(RecordObject::array({1})),
-             "[" + QByteArray(json::nativeLineBreak()) + "    1" + json::nativeLineBreak() + "]");
+             "[" + QByteArray(::nativeLineBreak()) + "    1" + ::nativeLineBreak() + "]");
 }
 
 QTEST_APPLESS_MAIN(TestJsonWrite)

@@ -3,10 +3,10 @@
 #include "app/loadFilesManager.h"
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
+#include "base/lineBreak.h"
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
 #include "dialogChecks.h"
-#include "formats/jsonFormat.h"
 #include "testSupport.h"
 #include "ui_form.h"
 
@@ -33,7 +33,7 @@ QByteArray oneType(const QByteArray& name) {
 
 // Cache bytes: '$' stands for the platform's line break ending a record.
 QByteArray cacheBytes(QByteArray text) {
-    return text.replace('$', json::nativeLineBreak());
+    return text.replace('$', nativeLineBreak());
 }
 
 QString cachePath(const QString& name) {

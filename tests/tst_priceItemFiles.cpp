@@ -3,7 +3,8 @@
 #include "base/mossfenError.h"
 #include "core/recordFolder.h"
 #include "dialogChecks.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
+#include "formats/jsonWriter.h"
 #include "priceItemFixture.h"
 
 #include <QDir>

@@ -6,9 +6,10 @@
 #include "base/localText.h"
 #include "base/mossfenError.h"
 #include "core/vehicleList.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
 #include "formats/vehicleCsv.h"
 #include "io/fileIo.h"
+#include "io/nativeFile.h"
 #include "ui_form.h"
 #include "widgets/busyGuard.h"
 #include "widgets/guard.h"
@@ -39,7 +40,7 @@ void ImportVehicleJson::import_and_convert_vehicle_json() {
                                              QStringLiteral("JSON Files (*.json)"));
     if (path.isEmpty())
         return;
-    const QString text = localText::decode(fileIo::readAll(path), path);
+    const QString text = localText::decode(nativeFile::readRegular(path), path);
     const RecordObject document = json::read(text.toUtf8());
     json_to_csv(document);
     // The notice names the store as the tool always has ("self.convertedData").

@@ -2,11 +2,11 @@
 
 #include "app/dialogs.h"
 #include "app/showXmlData.h"
+#include "base/lineBreak.h"
 #include "base/mossfenError.h"
 #include "core/conversionsAhead.h"
 #include "core/convertXmlToCsv.h"
 #include "core/missionScan.h"
-#include "formats/jsonFormat.h"
 #include "formats/types/typesXml.h"
 #include "io/nativeFile.h"
 #include "ui_form.h"
@@ -36,7 +36,7 @@ void LoadFilesManager::loadXmlWithPrefix(const QString& folderPath) {
     if (folderPath.isEmpty())
         return;
     if (!m_conversions) {
-        m_conversions = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
+        m_conversions = std::make_unique<ConversionsAhead>(nativeLineBreak());
         for (const QString& path : m_prefixFile)
             m_conversions->add(path);
         // With the cache folder in place, each cache file is written as

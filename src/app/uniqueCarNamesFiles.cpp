@@ -6,7 +6,7 @@
 #include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
 #include "core/recordFolder.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
 #include "ui_form.h"
 #include "widgets/errorReport.h"
 

@@ -7,7 +7,7 @@
 #include "base/mossfenError.h"
 #include "core/priceItemRecord.h"
 #include "core/recordFolder.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonReader.h"
 #include "ui_form.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #include "core/convertXmlToCsv.h"
 
+#include "base/lineBreak.h"
 #include "core/conversionsAhead.h"
-#include "formats/jsonFormat.h"
 
 #include <memory>
 
@@ -24,7 +24,7 @@ void ConvertXmlToCsv::convertXmlTypesToCsv() {
     // file stops the conversion after every file before it is written.
     std::unique_ptr<ConversionsAhead> own;
     if (!m_ahead) {
-        own = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
+        own = std::make_unique<ConversionsAhead>(nativeLineBreak());
         for (const QString& path : m_prefixFile)
             own->add(path);
         m_ahead = own.get();

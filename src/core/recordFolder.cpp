@@ -1,7 +1,7 @@
 #include "core/recordFolder.h"
 
 #include "base/mossfenError.h"
-#include "formats/jsonFormat.h"
+#include "formats/jsonWriter.h"
 #include "io/fileIo.h"
 
 namespace recordFolder {

@@ -1,6 +1,7 @@
+#include "formats/jsonReader.h"
+
 #include "base/mossfenError.h"
 #include "base/utf8.h"
-#include "formats/jsonFormat.h"
 
 #include <charconv>
 #include <cmath>
@@ -433,14 +434,6 @@ private:
 } // namespace
 
 namespace json {
-
-const char* nativeLineBreak() {
-#ifdef Q_OS_WIN
-    return "\r\n";
-#else
-    return "\n";
-#endif
-}
 
 RecordObject read(const QByteArray& utf8) {
     const qint64 invalid = utf8::firstInvalidByte(utf8.constData(), utf8.size());

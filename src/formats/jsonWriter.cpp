@@ -1,5 +1,6 @@
+#include "formats/jsonWriter.h"
+
 #include "base/mossfenError.h"
-#include "formats/jsonFormat.h"
 #include "formats/numberFormat.h"
 #include "records/valueVisitor.h"
 

@@ -150,10 +150,6 @@ QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing,
 
 namespace fileIo {
 
-QByteArray readAll(const QString& path) {
-    return nativeFile::readRegular(path);
-}
-
 void writeAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
     const Descriptor folder(nativeFile::openFolder(target.path()));

@@ -9,10 +9,6 @@
 // path and the system's reason.
 namespace fileIo {
 
-// Reads the whole of a regular file. A path that is a folder, a FIFO or a
-// device is refused without reading from it.
-QByteArray readAll(const QString& path);
-
 // Writes `bytes` so that a failure part-way never leaves a previous file of
 // that name truncated: the bytes go to a new file under a temporary name in
 // the same folder (never ending in ".json"), are synced to the disk and then

@@ -98,7 +98,8 @@ private:
     int m_fd;
 };
 
-// The whole content of a regular file; FileError ("read") otherwise.
+// The whole content of a regular file; FileError ("read") otherwise. A path
+// that is a folder, a FIFO or a device is refused without reading from it.
 QByteArray readRegular(const QString& path);
 
 // Reads from `fd` into `buffer` until `size` bytes are in or the file ends;

@@ -15,7 +15,7 @@
 // write NaN and Infinity, and word their errors otherwise. Files must come
 // back key for key, digit for digit, and a broken file must be reported
 // with the exact error text, so records are nlohmann's ordered_json and the
-// JSON reader and writer are the editor's own (jsonFormat.h).
+// JSON reader and writer are the editor's own (formats/jsonReader.h, formats/jsonWriter.h).
 using RecordObject = nlohmann::ordered_json;
 
 // Price item records, car config records and vehicle entries are all

@@ -1,18 +1,11 @@
 #pragma once
 
+#include "formats/jsonLimits.h"
 #include "records/recordObject.h"
 
 #include <QByteArray>
 
 namespace json {
-
-// The deepest nesting of lists and objects that read() accepts and write()
-// writes; deeper documents are refused with an error instead of exhausting
-// the stack or the memory.
-constexpr int maxDepth = 1000;
-
-// The platform's native line break ("\r\n" on Windows, "\n" elsewhere).
-const char* nativeLineBreak();
 
 // Reads one JSON document from UTF-8 bytes.
 // - A byte-order mark at the start is a syntax error ("Expecting value").
@@ -28,12 +21,5 @@ const char* nativeLineBreak();
 // (description "<phrase>: line L column C (char N)") for a syntax error.
 // Only LF starts a new line; N counts characters (a CR LF counts two).
 RecordObject read(const QByteArray& utf8);
-
-// Writes `value` in the editor's JSON layout: 4-space indentation, one entry
-// per line, ": " between key and value, [] and {} for empty ones, raw UTF-8,
-// shortest round-trip digits for fractional numbers, NaN/Infinity/-Infinity,
-// `lineBreak` between lines and none after the last. Throws DataError for
-// nesting deeper than maxDepth.
-QByteArray write(const RecordObject& value, const char* lineBreak = nativeLineBreak());
 
 } // namespace json
