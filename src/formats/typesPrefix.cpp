@@ -130,21 +130,42 @@ bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
 namespace {
 
 // An open file read straight through its descriptor, which it closes: the
-// scan opens hundreds of files for a few bytes each.
+// scan opens hundreds of files for a few bytes each. It keeps the first
+// `headLimit` bytes it delivers.
 class DescriptorDevice : public QIODevice {
 public:
-    explicit DescriptorDevice(int fd) : m_fd(fd) {
+    explicit DescriptorDevice(int fd, int headLimit = 0) : m_fd(fd), m_headLimit(headLimit) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~DescriptorDevice() override { ::close(m_fd); }
     bool isSequential() const override { return true; }
 
+    // The first bytes delivered so far, at most `headLimit`.
+    const QByteArray& head() const { return m_head; }
+    // Whether the file has ended or the head is full: the head grows no more.
+    bool headComplete() const { return m_ended || m_head.size() >= m_headLimit; }
+
+    // Reads on until the head is complete; FileError naming `what` when the
+    // file cannot be read.
+    void completeHead(const QString& what) {
+        char buffer[4096];
+        while (!headComplete()) {
+            const qint64 wanted =
+                std::min<qint64>(qint64(sizeof buffer), qint64(m_headLimit - m_head.size()));
+            if (read(buffer, wanted) < 0)
+                throw FileError(what, QStringLiteral("read"), errorString());
+        }
+    }
+
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         for (;;) {
             const ssize_t count = ::read(m_fd, data, static_cast<size_t>(maxSize));
-            if (count >= 0)
+            if (count >= 0) {
+                m_ended = m_ended || count == 0;
+                keep(data, count);
                 return count;
+            }
             if (errno != EINTR) {
                 setErrorString(systemReason(errno));
                 return -1;
@@ -154,14 +175,41 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    void keep(const char* data, qint64 count) {
+        const qint64 room = qint64(m_headLimit - m_head.size());
+        if (room > 0)
+            m_head.append(data, static_cast<int>(std::min(room, count)));
+    }
+
     int m_fd;
+    int m_headLimit;
+    QByteArray m_head;
+    bool m_ended = false;
 };
+
+QByteArray typesMarker() {
+    return QByteArrayLiteral("Prefix=\"types\"");
+}
 
 } // namespace
 
 bool hasTypesPrefix(const QString& path) {
     DescriptorDevice file(nativeFile::openRegular(path, QStringLiteral("open")));
-    return firstLinesContain(file, QByteArrayLiteral("Prefix=\"types\""), 5, path);
+    return firstLinesContain(file, typesMarker(), 5, path);
+}
+
+HeadKind examineHead(const QString& path) {
+    DescriptorDevice file(nativeFile::openRegular(path, QStringLiteral("open")), rootLookBytes);
+    if (firstLinesContain(file, typesMarker(), 5, path))
+        return HeadKind::TypesFile;
+    // The first-lines test has mostly read all the look needs: a file of up
+    // to one chunk whole, or the chunk that holds its first lines.
+    RootLook look = lookAtRoot(file.head(), file.headComplete());
+    if (look == RootLook::NeedMore) {
+        file.completeHead(path);
+        look = lookAtRoot(file.head(), true);
+    }
+    return look == RootLook::TypesList ? HeadKind::UnmarkedTypesList : HeadKind::Other;
 }
 
 } // namespace typesXml
