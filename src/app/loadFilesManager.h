@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/missionScan.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class Ui_MainWindow;
 class ShowXmlData;
@@ -37,6 +40,9 @@ public:
     const QString& missionFolderPath() const { return m_missionFolderPath; }
     const QStringList& prefixFile() const { return m_prefixFile; }
     const QSet<QString>& searchedXmlFiles() const { return m_searchedXmlFiles; }
+    // What the walk of the last folder chosen in this run found; absent
+    // before the first one (a cancelled dialog walks nothing and keeps it).
+    const std::optional<missionScan::Findings>& lastLoad() const { return m_lastLoad; }
 
 private:
     void examineXmlFile(const QString& path);
@@ -51,4 +57,5 @@ private:
     QString m_missionFolderPath;
     QStringList m_prefixFile;
     QSet<QString> m_searchedXmlFiles;
+    std::optional<missionScan::Findings> m_lastLoad;
 };
