@@ -611,17 +611,15 @@ void MissionLoadTest::undecodableNamesAreNotDropped() {
 void MissionLoadTest::hintAfterALoadThatListsNothing_data() {
     QTest::addColumn<QStringList>("files"); // path:kind below the mission folder
     QTest::addColumn<QString>("hint");      // {1} to {3}: the lists in the walk's order
-    const QString mark =
-        QStringLiteral("\n\nTo mark one, keeping a backup, run in a terminal in "
-                       "\"mission\" (README, First steps):\nf=%1\n") +
-        readmeCommand +
-        QStringLiteral("\n\nThen restart the editor and load the folder again: XML "
-                       "files examined earlier in this run are looked at again "
-                       "only after a restart.");
+    const QString mark = QStringLiteral("\n\nTo mark one (see README), run in a terminal in "
+                                        "\"mission\":\nf=%1\n") +
+                         readmeCommand +
+                         QStringLiteral("\n\nThen restart the editor and load the folder again: a "
+                                        "file is examined once per run.");
     QTest::newRow("an unmarked list")
         << QStringList{QStringLiteral("db/types.xml:list"), QStringLiteral("db/events.xml:other"),
                        QStringLiteral("notes.txt:text")}
-        << QStringLiteral("No types file found.\n\nExamined 2 XML files in \"mission\".\n\n"
+        << QStringLiteral("No types file found.\n\nExamined 2 XML files in \"mission\".\n"
                           "Item type lists without the marker Prefix=\"types\":\ndb/types.xml") +
                mark.arg(QStringLiteral("db/types.xml"));
     QTest::newRow("more lists than are named")
@@ -630,12 +628,12 @@ void MissionLoadTest::hintAfterALoadThatListsNothing_data() {
                        QStringLiteral("e.xml:list"),      QStringLiteral("broken.xml:unreadable"),
                        QStringLiteral("events.xml:other")}
         << QStringLiteral("No types file found.\n\nExamined 7 XML files in \"mission\". 1 could "
-                          "not be read (see the editor's output).\n\nItem type lists without the "
+                          "not be read (see the editor's output).\nItem type lists without the "
                           "marker Prefix=\"types\":\n{1}\n{2}\n{3}\nand 2 more") +
                mark.arg(QStringLiteral("{1}"));
     QTest::newRow("a name the shell must have quoted")
         << QStringList{QStringLiteral("db/my types.xml:list")}
-        << QStringLiteral("No types file found.\n\nExamined 1 XML file in \"mission\".\n\nItem "
+        << QStringLiteral("No types file found.\n\nExamined 1 XML file in \"mission\".\nItem "
                           "type lists without the marker Prefix=\"types\":\ndb/my types.xml") +
                mark.arg(QStringLiteral("'db/my types.xml'"));
     QTest::newRow("no XML file")
@@ -731,13 +729,27 @@ void MissionLoadTest::hintAfterMarkingAndLoadingAgain() {
     QCOMPARE(fileListHint(f.editor),
              QStringLiteral("No types file found.\n\nAll 2 XML files in \"mission\" had been "
                             "examined earlier in this run.\n\nXML files examined earlier in this "
-                            "run are looked at again only after a restart."));
+                            "run are looked at again only after a restart. To find a file marked "
+                            "since, restart the editor and load the folder again."));
     // Another folder loaded later in the run says the same of earlier files.
     f.load(f.mission(QStringLiteral("empty")));
     QCOMPARE(fileListHint(f.editor),
              QStringLiteral("No types file found.\n\nNo XML file (name ending in .xml) was found "
                             "in \"empty\" or below it.\n\nXML files examined earlier in this run "
                             "are looked at again only after a restart."));
+    // An unmarked list in a folder loaded later: marked, it is found after a
+    // restart too.
+    writeFixture(f.wd.filePath(QStringLiteral("more/types.xml")),
+                 fileOfKind(QStringLiteral("list")));
+    f.load(f.wd.filePath(QStringLiteral("more")));
+    QCOMPARE(fileListHint(f.editor),
+             QStringLiteral("No types file found.\n\nExamined 1 XML file in \"more\".\nItem type "
+                            "lists without the marker Prefix=\"types\":\ntypes.xml\n\nTo mark one "
+                            "(see README), run in a terminal in \"more\":\nf=types.xml\n") +
+                 readmeCommand +
+                 QStringLiteral("\n\nThen restart the editor and load the folder again: XML files "
+                                "examined earlier in this run are looked at again only after a "
+                                "restart."));
     QVERIFY(out.lines().isEmpty());
     QVERIFY(f.loader().prefixFile().isEmpty());
 

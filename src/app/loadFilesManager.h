@@ -29,7 +29,9 @@ public:
     void loadMissionFolder();
     // Walks `folderPath` depth first, top down, in the file system's order,
     // without following links to folders and skipping folders it cannot
-    // list; examines each ".xml" file not examined before in this run.
+    // list; examines each ".xml" file not examined before in this run (its
+    // first lines, and the root of a file without the marker) and counts
+    // what it finds in lastLoad.
     // Meanwhile the listed types files are converted on worker threads and,
     // when the cache folder exists, written in list order (see
     // ConversionsAhead); sendDataToConvertXmlToCsv completes that work.

@@ -94,31 +94,37 @@ QString markingCommand() {
 
 QString loadFindingsHint(const missionScan::Findings& found) {
     const QString folder = quotedFolder(found.folder);
+    const QString restartRule = QStringLiteral(
+        "XML files examined earlier in this run are looked at again only after a restart.");
     QStringList paragraphs;
     paragraphs << (found.typesFiles > 0 ? QStringLiteral("No types file could be listed.")
                                         : QStringLiteral("No types file found."));
-    paragraphs << examinedFiles(found, folder);
-    const QString restartRule = QStringLiteral(
-        "XML files examined earlier in this run are looked at again only after a restart.");
-    if (found.unmarkedLists > 0) {
-        QStringList lists{QStringLiteral("Item type lists without the marker Prefix=\"types\":")};
-        lists << found.namedLists;
-        if (found.unmarkedLists > found.namedLists.size()) {
-            lists << QStringLiteral("and %L1 more")
-                         .arg(found.unmarkedLists - found.namedLists.size());
+    QStringList lines{examinedFiles(found, folder)};
+    if (found.unmarkedLists == 0) {
+        paragraphs << lines.first();
+        if (found.examinedBefore > 0) {
+            paragraphs << restartRule +
+                              QStringLiteral(" To find a file marked since, restart the editor "
+                                             "and load the folder again.");
+        } else if (found.loadedBefore) {
+            paragraphs << restartRule;
         }
-        paragraphs << lists.join(QLatin1Char('\n'));
-        paragraphs << QStringList{QStringLiteral("To mark one, keeping a backup, run in a terminal "
-                                                 "in %1 (README, First steps):")
-                                      .arg(folder),
-                                  QStringLiteral("f=") + shellWord(found.namedLists.first()),
-                                  markingCommand()}
-                          .join(QLatin1Char('\n'));
-        paragraphs << QStringLiteral("Then restart the editor and load the folder again: ") +
-                          restartRule;
-    } else if (found.loadedBefore) {
-        paragraphs << restartRule;
+        return paragraphs.join(QStringLiteral("\n\n"));
     }
+    lines << QStringLiteral("Item type lists without the marker Prefix=\"types\":")
+          << found.namedLists;
+    if (found.unmarkedLists > found.namedLists.size())
+        lines << QStringLiteral("and %L1 more").arg(found.unmarkedLists - found.namedLists.size());
+    paragraphs << lines.join(QLatin1Char('\n'));
+    paragraphs << QStringList{QStringLiteral("To mark one (see README), run in a terminal in %1:")
+                                  .arg(folder),
+                              QStringLiteral("f=") + shellWord(found.namedLists.first()),
+                              markingCommand()}
+                      .join(QLatin1Char('\n'));
+    // Marked now, a list is found only after a restart.
+    paragraphs << QStringLiteral("Then restart the editor and load the folder again: ") +
+                      (found.loadedBefore ? restartRule
+                                          : QStringLiteral("a file is examined once per run."));
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
