@@ -9,6 +9,12 @@
 // alone, and a QXmlStreamReader fed the bytes that copies no token text it
 // does not keep, all giving the same cache bytes. Last, the writing of the
 // 20 cache files alone, which the read floor leaves out.
+// Then the same mission as the server ships it, the 20 types files without
+// the marker: the load converts nothing but looks at the root element of
+// every XML file without the marker, to name the item type lists in the
+// file list's hint; its time beside the read floor. And the scan's test of
+// every XML file of both missions with that look, beside the first-lines
+// test alone (the scan before it looked at roots).
 // Run by hand (Release build):
 //   QT_QPA_PLATFORM=offscreen ./bench_missionLoad
 #include "app/loadFilesManager.h"
@@ -27,6 +33,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,9 +51,10 @@ constexpr int otherXmlCount = 766;
 constexpr qint64 missionBytes = 33 * 1000 * 1000;
 constexpr int repeats = 7;
 
-QByteArray typesFile(int file) {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-                     "<types Prefix=\"types\">\n";
+// A types file; `marked` puts the marker on its root, as the scan wants it.
+QByteArray typesFile(int file, bool marked = true) {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n";
+    xml += marked ? "<types Prefix=\"types\">\n" : "<types>\n";
     for (int i = 0; i < typesPerFile; ++i) {
         const QByteArray n = QByteArray::number(file * typesPerFile + i);
         const QByteArray k = QByteArray::number(i % 37);
@@ -89,11 +97,11 @@ QStringList makeFolders(const QString& root) {
     return folders;
 }
 
-void makeMission(const QString& root) {
+void makeMission(const QString& root, bool marked = true) {
     const QStringList folders = makeFolders(root);
     qint64 written = 0;
     for (int i = 0; i < typesFileCount; ++i) {
-        const QByteArray bytes = typesFile(i);
+        const QByteArray bytes = typesFile(i, marked);
         writeFile(folders.at(i * 2 % folderCount) + QStringLiteral("/types%1.xml").arg(i), bytes);
         written += bytes.size();
     }
@@ -294,6 +302,94 @@ double writeCacheFiles(const QString& mission, const QString& folder) {
     return msSince(timer);
 }
 
+// "Load MPMission" on the same mission as the server ships it: the 20
+// types files lack the marker, so nothing is converted, and the scan looks
+// at the root of every XML file to name the lists in the file list's hint.
+void loadUnmarkedMission(MossfenEditor& editor, const QString& mission) {
+    std::vector<double> product, floor;
+    for (int run = 0; run < repeats; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        readEverything(QFile::encodeName(mission));
+        floor.push_back(msSince(timer));
+        LoadFilesManager loader(editor.ui(), editor.showXmlDataToTable());
+        timer.restart();
+        loader.loadXmlWithPrefix(mission);
+        loader.sendDataToConvertXmlToCsv();
+        editor.showXmlDataToTable().loadFileFilter();
+        product.push_back(msSince(timer));
+        if (!loader.lastLoad() || loader.lastLoad()->unmarkedLists != typesFileCount ||
+            !loader.prefixFile().isEmpty()) {
+            std::printf("the unmarked types files were not told apart\n");
+            std::exit(1);
+        }
+    }
+    std::printf("\nThe same mission with the 20 types files unmarked (the load converts none and "
+                "names them in its hint), median of %d runs, wall time:\n",
+                repeats);
+    std::printf("  product (scan with the look at every root + conversion + file list) %7.1f ms\n",
+                median(product));
+    std::printf("  floor (walk and read every byte)         %7.1f ms\n", median(floor));
+    std::printf("  ratio                                    %7.2f\n",
+                median(product) / median(floor));
+}
+
+// The scan's test of each XML file of both missions: the first-lines test
+// with the look at the root of a file without the marker (the product),
+// beside the first-lines test alone (the floor: what the scan did before it
+// looked at roots).
+void lookAtRoots(const QStringList& missions) {
+    QStringList paths;
+    for (const QString& mission : missions) {
+        QDirIterator it(mission, {QStringLiteral("*.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+    }
+    std::vector<double> product, floor;
+    int marked = 0;
+    int lists = 0;
+    const auto firstLines = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        marked = 0;
+        for (const QString& path : paths)
+            marked += typesXml::hasTypesPrefix(path) ? 1 : 0;
+        floor.push_back(msSince(timer));
+    };
+    const auto withRoots = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        lists = 0;
+        for (const QString& path : paths)
+            lists += typesXml::examineHead(path) == typesXml::HeadKind::UnmarkedTypesList ? 1 : 0;
+        product.push_back(msSince(timer));
+    };
+    // Taken in turns, so that neither comes first in every run.
+    for (int run = 0; run < repeats; ++run) {
+        if (run % 2 == 0) {
+            firstLines();
+            withRoots();
+        } else {
+            withRoots();
+            firstLines();
+        }
+        if (marked != typesFileCount || lists != typesFileCount) {
+            std::printf("found %d marked and %d unmarked lists, not %d each\n", marked, lists,
+                        typesFileCount);
+            std::exit(1);
+        }
+    }
+    std::printf("\nThe scan's test of the %d XML files of both missions, median of %d runs, wall "
+                "time:\n",
+                int(paths.size()), repeats);
+    std::printf("  product (first lines, then the root where the marker is missing) %7.1f ms\n",
+                median(product));
+    std::printf("  floor (the first-lines test alone)       %7.1f ms\n", median(floor));
+    std::printf("  ratio                                    %7.2f\n",
+                median(product) / median(floor));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -350,6 +446,10 @@ int main(int argc, char** argv) {
                 median(floorCpu));
     std::printf("  (writing the 20 cache files alone, atomically and synced: %.1f ms)\n",
                 median(writes));
+    const QString unmarked = wd.filePath(QStringLiteral("unmarked"));
+    makeMission(unmarked, false);
+    loadUnmarkedMission(editor, unmarked);
+    lookAtRoots({mission, unmarked});
     compareReaders(mission);
     return 0;
 }

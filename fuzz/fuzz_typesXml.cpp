@@ -2,7 +2,8 @@
 // records; the plain-document reader and expat agree on every document the
 // plain reader takes; the cache content is the records written; what a
 // document yields stays within the expansion limit of its size. The scan's
-// first-lines test reads the same bytes without crashing.
+// first-lines test reads the same bytes without crashing, and its look at
+// the root element answers alike for any head of them.
 #include "base/mossfenError.h"
 #include "formats/csvFormat.h"
 #include "formats/types/typesRecords.h"
@@ -33,6 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         typesXml::firstLinesContain(device, "Prefix=\"types\"", 5, QStringLiteral("fuzz"), 7);
     } catch (const EncodingError&) {
     }
+
+    // The look at the root element answers at once for the whole input, and
+    // a shorter head that lets it answer gives the same answer.
+    const typesXml::RootLook look = typesXml::lookAtRoot(input, true);
+    if (look == typesXml::RootLook::NeedMore)
+        fail("the look at the root asks for more of a whole document");
+    const typesXml::RootLook early = typesXml::lookAtRoot(input.left(input.size() / 2), false);
+    if (early != typesXml::RootLook::NeedMore && early != look)
+        fail("the look at the root answers otherwise as more bytes come");
 
     std::vector<QStringList> records;
     bool parsed = true;

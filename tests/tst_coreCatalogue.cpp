@@ -45,6 +45,9 @@ class TestCoreCatalogue : public QObject {
 private slots:
     void walkOrder();
     void walkTrailingSlashAndMissingFolder();
+    void relativePath_data();
+    void relativePath();
+    void findingsNameTheFirstLists();
     void cachePath_data();
     void cachePath();
     void readAndSort();
@@ -98,6 +101,53 @@ void TestCoreCatalogue::walkTrailingSlashAndMissingFolder() {
         QVERIFY(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ExeOwner));
     }
+}
+
+void TestCoreCatalogue::relativePath_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("in the folder") << "/m/mission"
+                                   << "/m/mission/types.xml"
+                                   << "types.xml";
+    QTest::newRow("below it") << "/m/mission"
+                              << "/m/mission/db/types.xml"
+                              << "db/types.xml";
+    QTest::newRow("folder with a slash") << "/m/mission/"
+                                         << "/m/mission/db/types.xml"
+                                         << "db/types.xml";
+    QTest::newRow("the root") << "/"
+                              << "/db/types.xml"
+                              << "db/types.xml";
+    QTest::newRow("a sibling of the same start") << "/m/mission"
+                                                 << "/m/mission2/types.xml"
+                                                 << "/m/mission2/types.xml";
+}
+
+void TestCoreCatalogue::relativePath() {
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QFETCH(QString, relative);
+    QCOMPARE(missionScan::relativePath(folder, path), relative);
+}
+
+void TestCoreCatalogue::findingsNameTheFirstLists() {
+    QTemporaryDir root;
+    const QString top = root.path();
+    for (const char* name : {"a/1.xml", "b/2.xml", "c/3.xml", "c/4.xml", "d/5.xml"})
+        writeFixture(top + QLatin1Char('/') + QString::fromUtf8(name), QByteArray("<types/>"));
+    missionScan::Findings findings;
+    findings.folder = top;
+    QStringList relative;
+    missionScan::walk(top, [&](const QString& path) {
+        findings.addUnmarkedList(path);
+        relative << missionScan::relativePath(top, path);
+    });
+    QCOMPARE(findings.unmarkedLists, 5);
+    QCOMPARE(missionScan::Findings::namedListCount, 3);
+    // The first three in the walk's order, relative to the folder.
+    QCOMPARE(findings.namedLists, relative.mid(0, 3));
+    QVERIFY(!findings.namedLists.first().startsWith(QLatin1Char('/')));
 }
 
 void TestCoreCatalogue::cachePath_data() {

@@ -114,6 +114,20 @@ int paintedPixels(QAbstractItemView* view, const QRect& area) {
     return count;
 }
 
+// The smallest rectangle around the pixels of `view`'s viewport within
+// `area` that differ from its base colour (empty for none).
+QRect paintedExtent(QAbstractItemView* view, const QRect& area) {
+    QWidget* viewport = view->viewport();
+    const QImage image = viewport->grab(area).toImage();
+    const QRgb base = viewport->palette().color(QPalette::Base).rgb();
+    QRect extent;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != base)
+                extent |= QRect(x, y, 1, 1);
+    return extent;
+}
+
 } // namespace
 
 class DesktopUseTest : public QObject {
@@ -131,6 +145,7 @@ private slots:
     void emptyViewsShowHintsUntilRowsExist();
     void hintsFollowSearchThatHidesEveryRow();
     void hintIsPaintedOnlyWhileShown();
+    void longHintStartsAtTheTopAndBreaksLongWords();
     void cutOffNameShowsWholeNameAsToolTip();
     void shippedIconsAreSharpAtScaleTwo();
 };
@@ -362,6 +377,32 @@ void DesktopUseTest::hintIsPaintedOnlyWhileShown() {
     QCOMPARE(priceItems->rowCount(), 1);
     QVERIFY(priceItems->rowViewportPosition(0) + priceItems->rowHeight(0) < middle.top());
     QCOMPARE(paintedPixels(priceItems, middle), 0);
+}
+
+void DesktopUseTest::longHintStartsAtTheTopAndBreaksLongWords() {
+    QListWidget view;
+    view.resize(200, 160);
+    QString text;
+    new EmptyViewHint(&view, [&text] { return text; });
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget* viewport = view.viewport();
+    const QFontMetrics metrics = viewport->fontMetrics();
+    const QRect all = viewport->rect();
+
+    // A word wider than the view (a path, a command) is broken inside it
+    // onto several lines rather than cut off.
+    text = QString(200, QLatin1Char('x'));
+    QVERIFY(metrics.horizontalAdvance(text) > 2 * all.width());
+    QVERIFY(paintedExtent(&view, all).height() > 2 * metrics.height());
+
+    // A hint taller than the view starts at the top with its first line: a
+    // wide one above many narrow ones.
+    const QString first = QStringLiteral("WWWWWWWWWW");
+    text = first + QStringLiteral("\ni").repeated(30);
+    QVERIFY(metrics.height() * 31 > all.height());
+    const QRect top = paintedExtent(&view, QRect(0, 0, all.width(), metrics.height() * 3 / 2));
+    QVERIFY(top.width() > metrics.horizontalAdvance(first) / 2);
 }
 
 void DesktopUseTest::cutOffNameShowsWholeNameAsToolTip() {

@@ -3,14 +3,18 @@
 #include "app/loadFilesManager.h"
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
+#include "app/viewGuidance.h"
 #include "base/lineBreak.h"
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
 #include "dialogChecks.h"
+#include "formats/types/typesXml.h"
 #include "testSupport.h"
 #include "ui_form.h"
+#include "widgets/emptyViewHint.h"
 
 #include <QCheckBox>
+#include <QProcess>
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,6 +95,34 @@ QStringList typeNames(MossfenEditor& editor) {
     return names;
 }
 
+// What an XML file of each kind holds: an item type list without the
+// marker, a types file, a types file that is not well-formed, another XML
+// file, a file that is not valid UTF-8, a file of another kind.
+QByteArray fileOfKind(const QString& kind) {
+    const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    if (kind == QLatin1String("list"))
+        return declaration +
+               "<types>\n    <type name=\"a\"><nominal>1</nominal></type>\n</types>\n";
+    if (kind == QLatin1String("marked"))
+        return oneType("a");
+    if (kind == QLatin1String("malformed"))
+        return typesHead + "<type name=\"b\">";
+    if (kind == QLatin1String("other"))
+        return declaration + "<events>\n    <event name=\"x\"/>\n</events>\n";
+    if (kind == QLatin1String("unreadable"))
+        return "\xFF";
+    return "data";
+}
+
+// The hint painted into the file list.
+QString fileListHint(MossfenEditor& editor) {
+    return EmptyViewHint::of(editor.ui().fileFilter)->text();
+}
+
+// The README's one-line marking command, as the hints give it.
+const QString readmeCommand = QStringLiteral("head -n 5 \"$f\" | grep -q 'Prefix=\"types\"' || sed "
+                                             "-i.bak '1a <!-- Prefix=\"types\" -->' \"$f\"");
+
 // The editor in a fresh working directory, shown, with a folder "mission".
 class Fixture {
 public:
@@ -144,6 +176,10 @@ private slots:
     void oversizedExpansionWritesNoCache();
     void undecodableNamesAreNotDropped();
     void deletedCacheFolderIsRecreated();
+    void hintAfterALoadThatListsNothing_data();
+    void hintAfterALoadThatListsNothing();
+    void hintAfterMarkingAndLoadingAgain();
+    void hintAndReadmeGiveTheSameMarkingCommand();
 };
 
 void MissionLoadTest::convertsTypesToCacheBytes_data() {
@@ -570,6 +606,179 @@ void MissionLoadTest::undecodableNamesAreNotDropped() {
     f.load(f.mission());
     QCOMPARE(out.lines().size(), 1);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::hintAfterALoadThatListsNothing_data() {
+    QTest::addColumn<QStringList>("files"); // path:kind below the mission folder
+    QTest::addColumn<QString>("hint");      // {1} to {3}: the lists in the walk's order
+    const QString mark = QStringLiteral("\n\nTo mark one (see README), run in a terminal in "
+                                        "\"mission\":\nf=%1\n") +
+                         readmeCommand +
+                         QStringLiteral("\n\nThen restart the editor and load the folder again: a "
+                                        "file is examined once per run.");
+    QTest::newRow("an unmarked list")
+        << QStringList{QStringLiteral("db/types.xml:list"), QStringLiteral("db/events.xml:other"),
+                       QStringLiteral("notes.txt:text")}
+        << QStringLiteral("No types file found.\n\nExamined 2 XML files in \"mission\".\n"
+                          "Item type lists without the marker Prefix=\"types\":\ndb/types.xml") +
+               mark.arg(QStringLiteral("db/types.xml"));
+    QTest::newRow("more lists than are named")
+        << QStringList{QStringLiteral("env/a.xml:list"),  QStringLiteral("env/b.xml:list"),
+                       QStringLiteral("c.xml:list"),      QStringLiteral("deep/er/d.xml:list"),
+                       QStringLiteral("e.xml:list"),      QStringLiteral("broken.xml:unreadable"),
+                       QStringLiteral("events.xml:other")}
+        << QStringLiteral("No types file found.\n\nExamined 7 XML files in \"mission\". 1 could "
+                          "not be read (see the editor's output).\nItem type lists without the "
+                          "marker Prefix=\"types\":\n{1}\n{2}\n{3}\nand 2 more") +
+               mark.arg(QStringLiteral("{1}"));
+    QTest::newRow("a name the shell must have quoted")
+        << QStringList{QStringLiteral("db/my types.xml:list")}
+        << QStringLiteral("No types file found.\n\nExamined 1 XML file in \"mission\".\nItem "
+                          "type lists without the marker Prefix=\"types\":\ndb/my types.xml") +
+               mark.arg(QStringLiteral("'db/my types.xml'"));
+    QTest::newRow("no XML file")
+        << QStringList{QStringLiteral("notes.txt:text"), QStringLiteral("sub/data.XML:list")}
+        << QStringLiteral("No types file found.\n\nNo XML file (name ending in .xml) was found in "
+                          "\"mission\" or below it.");
+    QTest::newRow("XML files but no list")
+        << QStringList{QStringLiteral("events.xml:other"), QStringLiteral("sub/spawns.xml:other")}
+        << QStringLiteral("No types file found.\n\nExamined 2 XML files in \"mission\". None is "
+                          "marked with Prefix=\"types\" or holds an item type list.");
+    QTest::newRow("a marked file that does not convert")
+        << QStringList{QStringLiteral("db/types.xml:malformed"), QStringLiteral("db/x.xml:other")}
+        << QStringLiteral("No types file could be listed.\n\nExamined 2 XML files in "
+                          "\"mission\". 1 marked types file could not be converted (see the "
+                          "error report).");
+}
+
+void MissionLoadTest::hintAfterALoadThatListsNothing() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, hint);
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.mission()));
+    bool failing = false;
+    for (const QString& file : files) {
+        const QString kind = file.section(QLatin1Char(':'), 1);
+        f.write(file.section(QLatin1Char(':'), 0, 0), fileOfKind(kind));
+        failing = failing || kind == QLatin1String("malformed");
+    }
+    QStringList lists;
+    for (const QString& path : walkOrder(f.mission())) {
+        const QString relative = path.mid(f.mission().size() + 1);
+        if (files.contains(relative + QStringLiteral(":list")))
+            lists << relative;
+    }
+    for (int i = 0; i < lists.size(); ++i)
+        hint.replace(QStringLiteral("{%1}").arg(i + 1), lists.at(i));
+
+    StdoutCapture out;
+    if (failing) {
+        f.answerer.choose(f.mission()).press(QMessageBox::Ok);
+        f.editor.ui().actionLoadMPMission->trigger();
+        checkErrorBox(f.answerer.last(), QStringLiteral("XmlError: "));
+    } else {
+        f.load(f.mission());
+    }
+    QCOMPARE(f.editor.ui().fileFilter->count(), 0);
+    QCOMPARE(fileListHint(f.editor), hint);
+    QCOMPARE(EmptyViewHint::of(f.editor.ui().xmlTable)->text(), viewGuidance::noListedFilesHint());
+    // The look at the roots adds no line to the output and changes no list.
+    const int unreadable = int(files.filter(QStringLiteral(":unreadable")).size());
+    if (!failing)
+        QCOMPARE(out.lines().size(), unreadable);
+    QCOMPARE(f.loader().prefixFile().size(), failing ? 1 : 0);
+    QCOMPARE(f.loader().searchedXmlFiles().size(), int(walkOrder(f.mission()).size()));
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::hintAfterMarkingAndLoadingAgain() {
+    Fixture f;
+    // Before any folder is chosen, also after a cancelled dialog, the list
+    // says what it waits for.
+    QCOMPARE(fileListHint(f.editor), viewGuidance::noCachedFilesHint());
+    f.load(QString());
+    QCOMPARE(fileListHint(f.editor), viewGuidance::noCachedFilesHint());
+    QCOMPARE(EmptyViewHint::of(f.editor.ui().xmlTable)->text(), viewGuidance::noMissionHint());
+
+    f.write(QStringLiteral("db/types.xml"), fileOfKind(QStringLiteral("list")));
+    f.write(QStringLiteral("db/events.xml"), fileOfKind(QStringLiteral("other")));
+    QVERIFY(QDir().mkpath(f.mission(QStringLiteral("empty"))));
+    StdoutCapture out;
+    f.load(f.mission());
+    const QString found = fileListHint(f.editor);
+    QVERIFY2(found.contains(QStringLiteral(":\ndb/types.xml\n")), qPrintable(found));
+    QVERIFY2(found.contains(QStringLiteral("\nf=db/types.xml\n") + readmeCommand),
+             qPrintable(found));
+    // A cancelled dialog keeps what the last chosen folder showed.
+    f.load(QString());
+    QCOMPARE(fileListHint(f.editor), found);
+
+    // Marked with the README's command, in the mission folder.
+    QProcess shell;
+    shell.setWorkingDirectory(f.mission());
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("f=db/types.xml\n") + readmeCommand});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+    QVERIFY(typesXml::hasTypesPrefix(f.mission(QStringLiteral("db/types.xml"))));
+    QVERIFY(QFileInfo::exists(f.mission(QStringLiteral("db/types.xml.bak"))));
+
+    // Loaded again, the file is not examined again, and the hint says so.
+    f.load(f.mission());
+    QCOMPARE(f.editor.ui().fileFilter->count(), 0);
+    QCOMPARE(fileListHint(f.editor),
+             QStringLiteral("No types file found.\n\nAll 2 XML files in \"mission\" had been "
+                            "examined earlier in this run.\n\nXML files examined earlier in this "
+                            "run are looked at again only after a restart. To find a file marked "
+                            "since, restart the editor and load the folder again."));
+    // Another folder loaded later in the run says the same of earlier files.
+    f.load(f.mission(QStringLiteral("empty")));
+    QCOMPARE(fileListHint(f.editor),
+             QStringLiteral("No types file found.\n\nNo XML file (name ending in .xml) was found "
+                            "in \"empty\" or below it.\n\nXML files examined earlier in this run "
+                            "are looked at again only after a restart."));
+    // An unmarked list in a folder loaded later: marked, it is found after a
+    // restart too.
+    writeFixture(f.wd.filePath(QStringLiteral("more/types.xml")),
+                 fileOfKind(QStringLiteral("list")));
+    f.load(f.wd.filePath(QStringLiteral("more")));
+    QCOMPARE(fileListHint(f.editor),
+             QStringLiteral("No types file found.\n\nExamined 1 XML file in \"more\".\nItem type "
+                            "lists without the marker Prefix=\"types\":\ntypes.xml\n\nTo mark one "
+                            "(see README), run in a terminal in \"more\":\nf=types.xml\n") +
+                 readmeCommand +
+                 QStringLiteral("\n\nThen restart the editor and load the folder again: XML files "
+                                "examined earlier in this run are looked at again only after a "
+                                "restart."));
+    QVERIFY(out.lines().isEmpty());
+    QVERIFY(f.loader().prefixFile().isEmpty());
+
+    // After a restart, the marked file is found.
+    MossfenEditor restarted(true);
+    restarted.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&restarted));
+    f.answerer.choose(f.mission());
+    restarted.ui().actionLoadMPMission->trigger();
+    QCOMPARE(boxTexts(restarted), QStringList{QStringLiteral("types.csv")});
+    QCOMPARE(EmptyViewHint::of(restarted.ui().fileFilter)->text(), QString());
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::hintAndReadmeGiveTheSameMarkingCommand() {
+    QCOMPARE(viewGuidance::markingCommand(), readmeCommand);
+    const QString readme =
+        QString::fromUtf8(readFixture(projectSourceDir() + QStringLiteral("/README.md")));
+    const int start = readme.indexOf(QStringLiteral("## First steps"));
+    QVERIFY(start >= 0);
+    const QString firstSteps =
+        readme.mid(start, readme.indexOf(QStringLiteral("\n## "), start + 1) - start);
+    QStringList commands;
+    for (const QString& line : firstSteps.split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QStringLiteral("head -n 5")))
+            commands << line.trimmed();
+    }
+    QCOMPARE(commands, QStringList{readmeCommand});
+    QVERIFY(firstSteps.contains(QStringLiteral("restart")));
 }
 
 QTEST_MAIN(MissionLoadTest)

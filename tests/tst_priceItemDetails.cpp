@@ -4,8 +4,14 @@
 #include "priceItemFixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIntValidator>
 #include <QLineEdit>
+#include <QLocale>
+#include <QSet>
 #include <QSpinBox>
+#include <memory>
 
 namespace {
 
@@ -39,6 +45,64 @@ void typeInto(QLineEdit* field, const QString& text) {
         QTest::keyClicks(field, text);
 }
 
+// Types one character as a key press would: ASCII through its key, other
+// characters (a locale's own separator) as the text of a key event.
+void typeCharacter(QLineEdit* field, QChar character) {
+    if (character.unicode() < 0x80)
+        QTest::keyClick(field, character.toLatin1());
+    else
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+}
+
+// Pastes `text` over the field's whole text, as Ctrl+V does.
+void pasteInto(QLineEdit* field, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    field->setFocus();
+    field->selectAll();
+    QTest::keySequence(field, QKeySequence::Paste);
+}
+
+// Why the stored price is not what the field's text stands for, or nothing
+// when it is: the emptied field stands for its placeholder 0, a lone sign
+// for the price from before it was typed (`before`), any other text for the
+// whole number it reads as. Text that reads as no number stands for nothing
+// the record could hold.
+QString disagreement(const QString& text, const RecordObject& price, const RecordObject& before) {
+    std::optional<RecordObject> meant;
+    if (text.isEmpty())
+        meant = RecordObject(0);
+    else if (text == QLatin1String("-") || text == QLatin1String("+"))
+        meant = before;
+    else
+        meant = priceFields::priceFromText(text);
+    if (!meant)
+        return QStringLiteral("the field shows \"%1\", which is no price").arg(text);
+    if (!records::sameValue(price, *meant)) {
+        return QStringLiteral("the field shows \"%1\" but the record holds %2")
+            .arg(text, QString::fromStdString(price.dump()));
+    }
+    return QString();
+}
+
+// `pattern` with each '_' replaced by `separator`.
+QString separated(const char* pattern, const QString& separator) {
+    return QString::fromLatin1(pattern).replace(QLatin1Char('_'), separator);
+}
+
+// Sets the default locale while it lives: the price validator of an editor
+// built meanwhile reads numbers in it.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_saved); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale m_saved;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Panel)
@@ -60,6 +124,10 @@ private slots:
     void showingWritesBackOnlyWhatChanged_data();
     void showingWritesBackOnlyWhatChanged();
     void typingIntoThePriceFields();
+    void priceValidatorRefusesGroupSeparators_data();
+    void priceValidatorRefusesGroupSeparators();
+    void priceFieldShowsWhatTheRecordHolds_data();
+    void priceFieldShowsWhatTheRecordHolds();
     void emptiedPriceIsTheIntegerZero();
     void checkBoxAndSpinBoxStore();
     void editsWithoutSelectionStoreNothing();
@@ -331,6 +399,124 @@ void TestPriceItemDetails::typingIntoThePriceFields() {
     QTest::keyClicks(e.ui().sellPrice, QStringLiteral("x"));
     QCOMPARE(e.ui().sellPrice->text(), QStringLiteral("250"));
     QCOMPARE_RECORD(e.record(QStringLiteral("A"))["sellPrice"], parsed("250"));
+}
+
+void TestPriceItemDetails::priceValidatorRefusesGroupSeparators_data() {
+    QTest::addColumn<QLocale>("locale");
+    // Every locale Qt knows, each under its own name.
+    QSet<QString> names;
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
+        if (!names.contains(locale.name())) {
+            names.insert(locale.name());
+            QTest::newRow(qPrintable(locale.name())) << locale;
+        }
+    }
+}
+
+void TestPriceItemDetails::priceValidatorRefusesGroupSeparators() {
+    QFETCH(QLocale, locale);
+    const DefaultLocale inLocale(locale);
+    const std::unique_ptr<QIntValidator> validator(UniqueNameItems::createPriceValidator(nullptr));
+    QCOMPARE(validator->bottom(), std::numeric_limits<int>::min());
+    QCOMPARE(validator->top(), std::numeric_limits<int>::max());
+    const auto state = [&validator](QString text) {
+        int position = text.size();
+        return validator->validate(text, position);
+    };
+    const QString separators[] = {locale.groupSeparator(), QStringLiteral(","), QStringLiteral("."),
+                                  QStringLiteral(" "), QStringLiteral("\u00a0")};
+    for (const QString& separator : separators) {
+        for (const char* pattern : {"1_500", "_1500", "1500_", "-1_500", "9_999_999_999"}) {
+            const QString text = separated(pattern, separator);
+            QVERIFY2(state(text) == QValidator::Invalid, qPrintable(text));
+        }
+    }
+    // What the fields take as before: digits, a sign alone while typing, ten
+    // digits beyond 32 bits while typing, the emptied field.
+    QCOMPARE(state(QStringLiteral("1500")), QValidator::Acceptable);
+    QCOMPARE(state(QStringLiteral("-15")), QValidator::Acceptable);
+    QCOMPARE(state(QStringLiteral("-")), QValidator::Intermediate);
+    QCOMPARE(state(QStringLiteral("+")), QValidator::Intermediate);
+    QCOMPARE(state(QStringLiteral("9999999999")), QValidator::Intermediate);
+    QCOMPARE(state(QString()), QValidator::Intermediate);
+}
+
+void TestPriceItemDetails::priceFieldShowsWhatTheRecordHolds_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("shown"); // the field's text at the end
+    for (const char* name : {"C", "en_US", "de_DE", "fr_FR", "de_CH", "ar_EG"}) {
+        const QString locale = QString::fromLatin1(name);
+        const QString group = QLocale(locale).groupSeparator();
+        struct Case {
+            const char* what;
+            const char* pattern; // '_' stands for the separator
+            QString separator;
+            bool paste;
+            const char* shown;
+        };
+        const Case cases[] = {
+            {"comma", "1_500", QStringLiteral(","), false, "1500"},
+            {"point", "1_500", QStringLiteral("."), false, "1500"},
+            {"space", "1_500", QStringLiteral(" "), false, "1500"},
+            {"no-break space", "1_500", QStringLiteral("\u00a0"), false, "1500"},
+            {"own separator", "1_500", group, false, "1500"},
+            {"separator first", "_1500", group, false, "1500"},
+            {"separator last", "1500_", group, false, "1500"},
+            {"after a sign", "-_1_5", group, false, "-15"},
+            {"ten digits", "9_999_999_999", group, false, "9999999999"},
+            {"pasted comma", "1_500", QStringLiteral(","), true, "1"},
+            {"pasted own separator", "1_500", group, true, "1"},
+            {"pasted digits", "1500", group, true, "1500"},
+        };
+        for (const Case& c : cases) {
+            QTest::newRow(qPrintable(locale + QStringLiteral(": ") + QString::fromLatin1(c.what)))
+                << locale << separated(c.pattern, c.separator) << c.paste
+                << QString::fromLatin1(c.shown);
+        }
+    }
+}
+
+void TestPriceItemDetails::priceFieldShowsWhatTheRecordHolds() {
+    QFETCH(QString, locale);
+    QFETCH(QString, input);
+    QFETCH(bool, paste);
+    QFETCH(QString, shown);
+    const DefaultLocale inLocale{QLocale(locale)};
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({QStringLiteral("A")});
+    clickCell(e.ui().uniqueNameTable, 0);
+    const std::pair<QLineEdit*, const char*> fields[] = {{e.ui().buyPrice, "buyPrice"},
+                                                         {e.ui().sellPrice, "sellPrice"}};
+    for (const auto& [field, key] : fields) {
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        const auto disagrees = [&e, field = field, key = key](const RecordObject& before) {
+            const QString why =
+                disagreement(field->text(), e.record(QStringLiteral("A"))[key], before);
+            return why.isEmpty() ? QString()
+                                 : QString::fromLatin1(key) + QStringLiteral(": ") + why;
+        };
+        if (paste) {
+            const RecordObject before = e.record(QStringLiteral("A"))[key];
+            pasteInto(field, input);
+            const QString why = disagrees(before);
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        } else {
+            field->setFocus();
+            field->selectAll();
+            for (const QChar character : input) {
+                const RecordObject before = e.record(QStringLiteral("A"))[key];
+                typeCharacter(field, character);
+                const QString why = disagrees(before);
+                QVERIFY2(why.isEmpty(), qPrintable(why));
+            }
+        }
+        QCOMPARE(field->text(), shown);
+        QCOMPARE_RECORD(e.record(QStringLiteral("A"))[key], *priceFields::priceFromText(shown));
+    }
 }
 
 void TestPriceItemDetails::emptiedPriceIsTheIntegerZero() {

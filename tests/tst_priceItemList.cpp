@@ -89,6 +89,7 @@ void TestPriceItemList::constructionSetsUpTheTables() {
     QCOMPARE(e.ui().sellPrice->validator(), validator);
     QCOMPARE(validator->bottom(), std::numeric_limits<int>::min());
     QCOMPARE(validator->top(), std::numeric_limits<int>::max());
+    QVERIFY(validator->locale().numberOptions().testFlag(QLocale::RejectGroupSeparator));
     QVERIFY(!e.controller().selectedItem().has_value());
 }
 

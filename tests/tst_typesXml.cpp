@@ -11,6 +11,8 @@
 
 using Records = QList<QStringList>;
 Q_DECLARE_METATYPE(Records)
+Q_DECLARE_METATYPE(typesXml::RootLook)
+Q_DECLARE_METATYPE(typesXml::HeadKind)
 
 namespace {
 
@@ -69,6 +71,34 @@ private:
 
 enum LinesResult { NotFound, Found, Unreadable };
 
+// A comment of `size` bytes in all.
+QByteArray commentOf(int size) {
+    return "<!--" + QByteArray(size - 7, 'c') + "-->";
+}
+
+// Five short lines, a comment up to a root `types` near the end of the
+// first chunk that the first-lines test reads, and `gap` spaces before its
+// first child `type`, past that chunk.
+QByteArray rootAtChunkEnd(int gap) {
+    const QByteArray fiveLines("<?xml version=\"1.0\"?>\n<!-- 2 -->\n<!-- 3 -->\n<!-- 4 -->\n"
+                               "<!-- 5 -->\n");
+    const int rootAt = int(typesXml::defaultChunkSize) - 100;
+    return fiveLines + commentOf(rootAt - fiveLines.size()) + "<types>" + QByteArray(gap, ' ') +
+           "<type name=\"a\"/></types>\n";
+}
+
+// Bytes this process has read from files so far (/proc/self/io), or -1.
+qint64 bytesReadSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 class TypesXmlTest : public QObject {
@@ -90,6 +120,13 @@ private slots:
     void longLineFromFile();
     void opensOnlyRegularFiles_data();
     void opensOnlyRegularFiles();
+    void lookAtRoot_data();
+    void lookAtRoot();
+    void lookAtRootNeedsMore_data();
+    void lookAtRootNeedsMore();
+    void examineHead_data();
+    void examineHead();
+    void examineHeadReadsABoundedHead();
 };
 
 void TypesXmlTest::readsTypeFields_data() {
@@ -512,6 +549,152 @@ void TypesXmlTest::opensOnlyRegularFiles() {
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
+}
+
+void TypesXmlTest::lookAtRoot_data() {
+    using typesXml::RootLook;
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<RootLook>("look");
+    const int prolog = typesXml::prologLookLimit;
+    const int child = typesXml::childLookLimit;
+    QTest::newRow("plain") << QByteArray("<types><type name=\"a\"/></types>")
+                           << RootLook::TypesList;
+    QTest::newRow("declaration, then cut off")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                      "<types>\n    <type name=\"Hatchback_Red\">\n        <nomi")
+        << RootLook::TypesList;
+    QTest::newRow("CR LF and tabs")
+        << QByteArray("<?xml version=\"1.0\"?>\r\n<types\r\n\tversion=\"2\">\r\n\t<type\r\n")
+        << RootLook::TypesList;
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF<types><type/></types>") << RootLook::TypesList;
+    QTest::newRow("comments around the root")
+        << QByteArray("<!-- a > b --><!----><types><!-- <other/> --><type/>")
+        << RootLook::TypesList;
+    QTest::newRow("instruction, text and character data before the child")
+        << QByteArray("<?tool x > y?><types><?pi a?>text &amp; <![CDATA[<other/>]]><type>")
+        << RootLook::TypesList;
+    QTest::newRow("document type with an internal subset")
+        << QByteArray("<!DOCTYPE types [\n <!ENTITY e \"a>]b\">\n <!-- ] > ' -->\n <?pi ]>?>\n]>\n"
+                      "<types><type/>")
+        << RootLook::TypesList;
+    QTest::newRow("document type with a system identifier")
+        << QByteArray("<!DOCTYPE types SYSTEM 'x>y.dtd'><types><type/>") << RootLook::TypesList;
+    QTest::newRow("attribute values holding markup")
+        << QByteArray("<types note=\"a>b\" other='<type/>'><type/>") << RootLook::TypesList;
+    QTest::newRow("root just within the bound")
+        << commentOf(prolog - 1) + "<types><type/>" << RootLook::TypesList;
+    QTest::newRow("root past the bound") << commentOf(prolog) + "<types><type/>" << RootLook::Other;
+    QTest::newRow("child just within the bound")
+        << "<types>" + QByteArray(child - 8, ' ') + "<type/>" << RootLook::TypesList;
+    QTest::newRow("child past the bound")
+        << "<types>" + QByteArray(child - 7, ' ') + "<type/>" << RootLook::Other;
+    QTest::newRow("other root") << QByteArray("<events><type/>") << RootLook::Other;
+    QTest::newRow("longer root name") << QByteArray("<typesx><type/>") << RootLook::Other;
+    QTest::newRow("upper-case root") << QByteArray("<Types><type/>") << RootLook::Other;
+    QTest::newRow("prefixed root")
+        << QByteArray("<a:types xmlns:a=\"u\"><type/>") << RootLook::Other;
+    QTest::newRow("empty root") << QByteArray("<types />") << RootLook::Other;
+    QTest::newRow("root without children") << QByteArray("<types>\n</types>") << RootLook::Other;
+    QTest::newRow("another first child")
+        << QByteArray("<types><group><type/></group>") << RootLook::Other;
+    QTest::newRow("longer child name") << QByteArray("<types><typeX/>") << RootLook::Other;
+    QTest::newRow("text before the root") << QByteArray("x<types><type/>") << RootLook::Other;
+    QTest::newRow("unknown declaration")
+        << QByteArray("<!ELEMENT x><types><type/>") << RootLook::Other;
+    QTest::newRow("comment never closed") << QByteArray("<!-- <types><type/>") << RootLook::Other;
+    QTest::newRow("nothing") << QByteArray() << RootLook::Other;
+}
+
+void TypesXmlTest::lookAtRoot() {
+    using typesXml::RootLook;
+    QFETCH(QByteArray, head);
+    QFETCH(RootLook, look);
+    QCOMPARE(typesXml::lookAtRoot(head, true), look);
+    // Read piece by piece, a look answers as soon as it can and never
+    // answers otherwise; the long heads are cut at a few places only.
+    QList<int> cuts;
+    for (int size = 0; size <= head.size(); size += head.size() > 512 ? 4093 : 1)
+        cuts << size;
+    cuts << head.size() - 1 << head.size();
+    for (const int size : cuts) {
+        if (size < 0)
+            continue;
+        const RootLook part = typesXml::lookAtRoot(head.left(size), false);
+        QVERIFY2(part == RootLook::NeedMore || part == look, qPrintable(QString::number(size)));
+    }
+}
+
+void TypesXmlTest::lookAtRootNeedsMore_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("nothing yet") << QByteArray();
+    QTest::newRow("part of a byte-order mark") << QByteArray("\xEF\xBB");
+    QTest::newRow("declaration") << QByteArray("<?xml version=\"1.0\"");
+    QTest::newRow("space") << QByteArray("<?xml version=\"1.0\"?>\n  ");
+    QTest::newRow("comment opening") << QByteArray("<!-");
+    QTest::newRow("document type keyword") << QByteArray("<!DOCTY");
+    QTest::newRow("internal subset") << QByteArray("<!DOCTYPE types [ <!ENTITY e \"x\">");
+    QTest::newRow("root name") << QByteArray("<types");
+    QTest::newRow("root attribute") << QByteArray("<types note=\"a>");
+    QTest::newRow("root content") << QByteArray("<types>\n  <!-- a -->\n ");
+    QTest::newRow("child name") << QByteArray("<types><type");
+    QTest::newRow("character data") << QByteArray("<types><![CDATA[ <type/> ]]");
+}
+
+void TypesXmlTest::lookAtRootNeedsMore() {
+    using typesXml::RootLook;
+    QFETCH(QByteArray, head);
+    QCOMPARE(typesXml::lookAtRoot(head, false), RootLook::NeedMore);
+    QCOMPARE(typesXml::lookAtRoot(head, true), RootLook::Other);
+}
+
+void TypesXmlTest::examineHead_data() {
+    using typesXml::HeadKind;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<HeadKind>("kind");
+    const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    const QByteArray list(
+        "<types>\n    <type name=\"Hatchback_Red\"><nominal>4</nominal></type>\n</types>\n");
+    QTest::newRow("marked") << declaration + "<!-- Prefix=\"types\" -->\n" + list
+                            << HeadKind::TypesFile;
+    QTest::newRow("unmarked list") << declaration + list << HeadKind::UnmarkedTypesList;
+    QTest::newRow("other root") << declaration + "<events>\n    <event name=\"x\"/>\n</events>\n"
+                                << HeadKind::Other;
+    QTest::newRow("invalid byte after the fifth line")
+        << declaration + "<types>\n<type name=\"a\"/>\n<!-- 4 -->\n<!-- 5 -->\n<!-- \xC0 -->\n"
+        << HeadKind::UnmarkedTypesList;
+    QTest::newRow("child past the first chunk")
+        << rootAtChunkEnd(200) << HeadKind::UnmarkedTypesList;
+    QTest::newRow("child past the bound")
+        << rootAtChunkEnd(typesXml::childLookLimit) << HeadKind::Other;
+}
+
+void TypesXmlTest::examineHead() {
+    using typesXml::HeadKind;
+    QFETCH(QByteArray, bytes);
+    QFETCH(HeadKind, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.xml"));
+    writeFixture(path, bytes);
+    QCOMPARE(typesXml::examineHead(path), kind);
+    QCOMPARE(typesXml::hasTypesPrefix(path), kind == HeadKind::TypesFile);
+}
+
+void TypesXmlTest::examineHeadReadsABoundedHead() {
+    // 16 MiB, its first child past the first chunk: the look reads on only
+    // as far as its bound.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xml"));
+    QByteArray bytes = rootAtChunkEnd(200);
+    bytes += QByteArray(16 * 1024 * 1024 - bytes.size(), ' ');
+    writeFixture(path, bytes);
+    const qint64 before = bytesReadSoFar();
+    if (before < 0)
+        QSKIP("this system does not tell the bytes a process read");
+    QCOMPARE(typesXml::examineHead(path), typesXml::HeadKind::UnmarkedTypesList);
+    const qint64 read = bytesReadSoFar() - before;
+    QVERIFY2(read <= typesXml::rootLookBytes + 4096, qPrintable(QString::number(read)));
+    QVERIFY2(read > typesXml::defaultChunkSize, qPrintable(QString::number(read)));
 }
 
 QTEST_GUILESS_MAIN(TypesXmlTest)

@@ -45,17 +45,28 @@ void LoadFilesManager::loadXmlWithPrefix(const QString& folderPath) {
         if (QFileInfo(csvCache::folder()).isDir())
             m_conversions->startWriting();
     }
+    const bool loadedBefore = m_lastLoad.has_value();
+    m_lastLoad = missionScan::Findings();
+    m_lastLoad->folder = folderPath;
+    m_lastLoad->loadedBefore = loadedBefore;
     missionScan::walk(folderPath, [this](const QString& path) { examineXmlFile(path); });
 }
 
 void LoadFilesManager::examineXmlFile(const QString& path) {
-    if (m_searchedXmlFiles.contains(path))
+    missionScan::Findings& findings = *m_lastLoad;
+    if (m_searchedXmlFiles.contains(path)) {
+        ++findings.examinedBefore;
         return;
+    }
     // Marked before it is opened: a file that fails to read is not tried
     // again in this run.
     m_searchedXmlFiles.insert(path);
+    ++findings.examined;
     try {
-        if (!typesXml::hasTypesPrefix(path))
+        const typesXml::HeadKind kind = typesXml::examineHead(path);
+        if (kind == typesXml::HeadKind::UnmarkedTypesList)
+            findings.addUnmarkedList(path);
+        if (kind != typesXml::HeadKind::TypesFile)
             return;
         // Its cache file could not carry the name's bytes: it is reported
         // like a file that cannot be read rather than lost without a word.
@@ -64,7 +75,9 @@ void LoadFilesManager::examineXmlFile(const QString& path) {
                                                "file can be named after it"));
         }
         listTypesFile(path);
+        ++findings.typesFiles;
     } catch (const MossfenError& error) {
+        ++findings.unreadable;
         // The German line is the system's own wording, kept exactly.
         printLine(QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(path, error.message()));
     }

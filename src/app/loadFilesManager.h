@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/missionScan.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class Ui_MainWindow;
 class ShowXmlData;
@@ -26,7 +29,9 @@ public:
     void loadMissionFolder();
     // Walks `folderPath` depth first, top down, in the file system's order,
     // without following links to folders and skipping folders it cannot
-    // list; examines each ".xml" file not examined before in this run.
+    // list; examines each ".xml" file not examined before in this run (its
+    // first lines, and the root of a file without the marker) and counts
+    // what it finds in lastLoad.
     // Meanwhile the listed types files are converted on worker threads and,
     // when the cache folder exists, written in list order (see
     // ConversionsAhead); sendDataToConvertXmlToCsv completes that work.
@@ -37,6 +42,9 @@ public:
     const QString& missionFolderPath() const { return m_missionFolderPath; }
     const QStringList& prefixFile() const { return m_prefixFile; }
     const QSet<QString>& searchedXmlFiles() const { return m_searchedXmlFiles; }
+    // What the walk of the last folder chosen in this run found; absent
+    // before the first one (a cancelled dialog walks nothing and keeps it).
+    const std::optional<missionScan::Findings>& lastLoad() const { return m_lastLoad; }
 
 private:
     void examineXmlFile(const QString& path);
@@ -51,4 +59,5 @@ private:
     QString m_missionFolderPath;
     QStringList m_prefixFile;
     QSet<QString> m_searchedXmlFiles;
+    std::optional<missionScan::Findings> m_lastLoad;
 };

@@ -24,7 +24,7 @@ MossfenEditor::MossfenEditor(bool developmentMode)
         *m_uniqueCarNames);
     m_showXmlDataToTable = std::make_unique<ShowXmlData>(*m_ui);
     m_loadFilesManager = std::make_unique<LoadFilesManager>(*m_ui, *m_showXmlDataToTable);
-    installViewGuidance(*m_ui);
+    installViewGuidance(*m_ui, *m_loadFilesManager);
 
     connectGuarded(m_ui->printData, &QPushButton::clicked, this, [this] { printTest(); });
     m_ui->printData->setVisible(m_developmentMode);

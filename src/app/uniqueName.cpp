@@ -14,7 +14,6 @@
 #include "widgets/rowFilter.h"
 #include "widgets/visibleRowButtons.h"
 
-#include <QIntValidator>
 #include <QSet>
 #include <cstdio>
 #include <unistd.h>
@@ -30,7 +29,7 @@ UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
     nameTable::setUpColumns(m_ui.addOptional, {QStringLiteral("Optional"), QString()});
 
     // One validator shared by both price fields, owned by their frame.
-    auto* validator = new QIntValidator(m_ui.frame_3);
+    QIntValidator* validator = createPriceValidator(m_ui.frame_3);
     m_ui.buyPrice->setValidator(validator);
     m_ui.sellPrice->setValidator(validator);
 

@@ -12,6 +12,7 @@
 
 class Ui_MainWindow;
 class MainPopups;
+class QIntValidator;
 class QLineEdit;
 class QTableWidget;
 class QTableWidgetItem;
@@ -75,6 +76,10 @@ public:
     void updateBuyPrice();
     void updateSellPrice();
     void updateQuantityValue();
+    // The validator of the price fields: the whole numbers of 32 bits in the
+    // default locale (longer ones may stand while they are typed), without
+    // its group separator, which a stored price cannot carry.
+    static QIntValidator* createPriceValidator(QObject* parent);
 
     // Price item files (uniqueNameFiles.cpp).
     void exportUniqueNameData(const RecordStore& store);

@@ -7,6 +7,8 @@
 #include "ui_form.h"
 #include "widgets/nameTable.h"
 
+#include <QIntValidator>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <limits>
 
@@ -160,10 +162,23 @@ void UniqueNameItems::storePrice(QLineEdit* field, const char* key) {
         (*record)[key] = 0;
         return;
     }
-    // A lone sign, group separators or other intermediate text leave the
-    // price as it is until the text converts.
+    // A lone sign, text set by the program that does not read as a whole
+    // number (the validator refuses group separators as they are typed) and
+    // other intermediate text leave the price as it is until the text
+    // converts.
     if (const std::optional<RecordObject> price = priceFields::priceFromText(text))
         (*record)[key] = *price;
+}
+
+QIntValidator* UniqueNameItems::createPriceValidator(QObject* parent) {
+    auto* validator = new QIntValidator(parent);
+    // A group separator would let "1,500" stand in the field while the record
+    // keeps the price from before the separator was typed: the price is read
+    // from plain digits only.
+    QLocale locale = validator->locale();
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    validator->setLocale(locale);
+    return validator;
 }
 
 void UniqueNameItems::updateQuantityValue() {

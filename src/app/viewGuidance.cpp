@@ -1,9 +1,14 @@
 #include "app/viewGuidance.h"
 
+#include "app/loadFilesManager.h"
+#include "core/missionScan.h"
 #include "ui_form.h"
 #include "widgets/elidedNameTips.h"
 #include "widgets/emptyViewHint.h"
 #include "widgets/guard.h"
+
+#include <QDir>
+#include <algorithm>
 
 namespace viewGuidance {
 
@@ -15,9 +20,121 @@ QString noCachedFilesHint() {
                           "<!-- Prefix=\"types\" --> on line 2.");
 }
 
+namespace {
+
+// "1 XML file", "12 XML files".
+QString counted(int count, const char* one, const char* many) {
+    return QStringLiteral("%L1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+// The chosen folder as the hint names it: its own name in quotes (the
+// whole path when it has no name of its own, as "/").
+QString quotedFolder(const QString& folder) {
+    const QString name = QDir(folder).dirName();
+    return QStringLiteral("\"%1\"").arg(name.isEmpty() ? folder : name);
+}
+
+// `path` as one word of a POSIX shell: as it is when the shell takes every
+// character of it literally, otherwise in single quotes; a leading "-"
+// gets "./" before it, so that no command takes it for an option.
+QString shellWord(QString path) {
+    if (path.startsWith(QLatin1Char('-')))
+        path.prepend(QStringLiteral("./"));
+    const auto literal = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               QStringLiteral("_./-+,:@%").contains(c);
+    };
+    if (!path.isEmpty() && std::all_of(path.begin(), path.end(), literal))
+        return path;
+    return QLatin1Char('\'') + path.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
+}
+
+// What the walk saw: how many XML files it examined, and what they are.
+QString examinedFiles(const missionScan::Findings& found, const QString& folder) {
+    if (found.examined == 0 && found.examinedBefore == 0) {
+        return QStringLiteral("No XML file (name ending in .xml) was found in %1 or below it.")
+            .arg(folder);
+    }
+    if (found.examined == 0) {
+        return QStringLiteral("%1 in %2 had been examined earlier in this run.")
+            .arg(found.examinedBefore == 1
+                     ? QStringLiteral("The XML file")
+                     : QStringLiteral("All %L1 XML files").arg(found.examinedBefore),
+                 folder);
+    }
+    QString text = QStringLiteral("Examined %1 in %2")
+                       .arg(counted(found.examined, "XML file", "XML files"), folder);
+    if (found.examinedBefore > 0) {
+        text += QStringLiteral("; %L1 more had been examined earlier in this run")
+                    .arg(found.examinedBefore);
+    }
+    text += QLatin1Char('.');
+    if (found.unreadable > 0) {
+        text += QStringLiteral(" %L1 could not be read (see the editor's output).")
+                    .arg(found.unreadable);
+    }
+    if (found.typesFiles > 0) {
+        text += QStringLiteral(" %1 could not be converted (see the error report).")
+                    .arg(counted(found.typesFiles, "marked types file", "marked types files"));
+    } else if (found.unmarkedLists == 0 && found.examined > found.unreadable) {
+        text += QStringLiteral(" None is marked with Prefix=\"types\" or holds an item type list.");
+    }
+    return text;
+}
+
+} // namespace
+
+QString markingCommand() {
+    return QStringLiteral("head -n 5 \"$f\" | grep -q 'Prefix=\"types\"' || sed -i.bak '1a <!-- "
+                          "Prefix=\"types\" -->' \"$f\"");
+}
+
+QString loadFindingsHint(const missionScan::Findings& found) {
+    const QString folder = quotedFolder(found.folder);
+    const QString restartRule = QStringLiteral(
+        "XML files examined earlier in this run are looked at again only after a restart.");
+    QStringList paragraphs;
+    paragraphs << (found.typesFiles > 0 ? QStringLiteral("No types file could be listed.")
+                                        : QStringLiteral("No types file found."));
+    QStringList lines{examinedFiles(found, folder)};
+    if (found.unmarkedLists == 0) {
+        paragraphs << lines.first();
+        if (found.examinedBefore > 0) {
+            paragraphs << restartRule +
+                              QStringLiteral(" To find a file marked since, restart the editor "
+                                             "and load the folder again.");
+        } else if (found.loadedBefore) {
+            paragraphs << restartRule;
+        }
+        return paragraphs.join(QStringLiteral("\n\n"));
+    }
+    lines << QStringLiteral("Item type lists without the marker Prefix=\"types\":")
+          << found.namedLists;
+    if (found.unmarkedLists > found.namedLists.size())
+        lines << QStringLiteral("and %L1 more").arg(found.unmarkedLists - found.namedLists.size());
+    paragraphs << lines.join(QLatin1Char('\n'));
+    paragraphs << QStringList{QStringLiteral("To mark one (see README), run in a terminal in %1:")
+                                  .arg(folder),
+                              QStringLiteral("f=") + shellWord(found.namedLists.first()),
+                              markingCommand()}
+                      .join(QLatin1Char('\n'));
+    // Marked now, a list is found only after a restart.
+    paragraphs << QStringLiteral("Then restart the editor and load the folder again: ") +
+                      (found.loadedBefore ? restartRule
+                                          : QStringLiteral("a file is examined once per run."));
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
 QString noMissionHint() {
     return QStringLiteral("The item types show here once a mission is loaded "
                           "(File \u203a Load MPMission).");
+}
+
+QString noListedFilesHint() {
+    return QStringLiteral("The item types show here once a types file is listed on the left.");
 }
 
 QString noTypesHint() {
@@ -57,7 +174,7 @@ void repaintOnRowChanges(QAbstractItemModel* model, QAbstractItemView* view) {
 
 } // namespace
 
-void installViewGuidance(Ui_MainWindow& ui) {
+void installViewGuidance(Ui_MainWindow& ui, const LoadFilesManager& loader) {
     using namespace viewGuidance;
     QListWidget* files = ui.fileFilter;
     QTableWidget* types = ui.xmlTable;
@@ -65,14 +182,24 @@ void installViewGuidance(Ui_MainWindow& ui) {
     QLineEdit* typeSearch = ui.searchTypeName;
     QLineEdit* priceItemSearch = ui.searchUniqueName;
 
-    new EmptyViewHint(files,
-                      [files] { return files->count() == 0 ? noCachedFilesHint() : QString(); });
-    new EmptyViewHint(types, [files, types, typeSearch] {
+    new EmptyViewHint(files, [files, &loader] {
+        if (files->count() > 0)
+            return QString();
+        return loader.lastLoad() ? loadFindingsHint(*loader.lastLoad()) : noCachedFilesHint();
+    });
+    new EmptyViewHint(types, [files, types, typeSearch, &loader] {
         if (allRowsHidden(types))
             return noTypeMatchesHint(typeSearch->text());
         if (types->rowCount() > 0)
             return QString();
-        return files->count() == 0 ? noMissionHint() : noTypesHint();
+        if (files->count() > 0)
+            return noTypesHint();
+        return loader.lastLoad() ? noListedFilesHint() : noMissionHint();
+    });
+    // A load that lists nothing changes what the empty views say.
+    connectGuarded(ui.actionLoadMPMission, &QAction::triggered, files, [files, types] {
+        files->viewport()->update();
+        types->viewport()->update();
     });
     new EmptyViewHint(priceItems, [priceItems, priceItemSearch] {
         if (allRowsHidden(priceItems))

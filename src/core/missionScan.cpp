@@ -63,4 +63,16 @@ void walk(const QString& folder, const std::function<void(const QString& path)>&
     }
 }
 
+QString relativePath(const QString& folder, const QString& path) {
+    // What the walk puts before every name found in `folder` itself.
+    const QString prefix = nativeFile::joinPath(folder, QString());
+    return path.startsWith(prefix) ? path.mid(prefix.size()) : path;
+}
+
+void Findings::addUnmarkedList(const QString& path) {
+    ++unmarkedLists;
+    if (namedLists.size() < namedListCount)
+        namedLists.append(relativePath(folder, path));
+}
+
 } // namespace missionScan

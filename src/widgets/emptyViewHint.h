@@ -7,10 +7,11 @@
 class QAbstractItemView;
 
 // Guidance painted into the viewport of an item view while it shows no row:
-// a short text on the next step, centred and wrapped, in the placeholder
-// colour. Nothing is added to the view or its model; the text is asked for
-// at each paint and painted only when it is not empty, so it is gone as soon
-// as rows show.
+// a short text on the next step, each of its lines centred and wrapped (a
+// word wider than the view inside the word), in the placeholder colour; a
+// text taller than the view starts at its top. Nothing is added to the view or its model; the text
+// is asked for at each paint and painted only when it is not empty, so it is gone as soon as rows
+// show.
 class EmptyViewHint : public QObject {
     Q_OBJECT
 

@@ -65,4 +65,40 @@ bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
 // read, EncodingError for invalid UTF-8 in those lines.
 bool hasTypesPrefix(const QString& path);
 
+// What the first bytes of an XML document tell of its root element.
+enum class RootLook {
+    TypesList, // the root is a `types` element whose first child element is a `type`
+    Other,     // anything else, or no answer within the bounds below
+    NeedMore,  // the bytes end before the answer and more may come
+};
+
+// How far a look at the root reads: the root element must start within the
+// first prologLookLimit bytes (after the declaration, comments, processing
+// instructions and the document type), and its first child element within
+// childLookLimit bytes of the root's start. No look needs more than
+// rootLookBytes bytes.
+constexpr int prologLookLimit = 64 * 1024;
+constexpr int childLookLimit = 4 * 1024;
+constexpr int rootLookBytes = prologLookLimit + childLookLimit + 8;
+
+// Looks at `head`, the first bytes of a document, as bytes: nothing is
+// decoded, and malformed markup simply gives Other. With `whole`, no more
+// bytes come (the document ends, or rootLookBytes are there), and the answer
+// is never NeedMore. An answer other than NeedMore stays the same for any
+// longer head of the same document.
+RootLook lookAtRoot(const QByteArray& head, bool whole);
+
+// What the scan learns from the start of an XML file.
+enum class HeadKind {
+    TypesFile,         // `Prefix="types"` on one of its first five lines
+    UnmarkedTypesList, // no marker, but an item type list all the same (lookAtRoot)
+    Other,
+};
+
+// The scan's test and, for a file without the marker, the look at its root
+// from the bytes the test has read already, reading on only as far as the
+// look needs (never beyond rootLookBytes). Errors as hasTypesPrefix; bytes
+// after the first five lines are never decoded.
+HeadKind examineHead(const QString& path);
+
 } // namespace typesXml
