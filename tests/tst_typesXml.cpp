@@ -90,6 +90,10 @@ private slots:
     void longLineFromFile();
     void opensOnlyRegularFiles_data();
     void opensOnlyRegularFiles();
+    void fieldBeyondTwoGibibytes();
+    void workGrowsWithTheFileOnly_data();
+    void workGrowsWithTheFileOnly();
+    void hugeMalformedFileNamesItsFault();
 };
 
 void TypesXmlTest::readsTypeFields_data() {
@@ -511,6 +515,119 @@ void TypesXmlTest::opensOnlyRegularFiles() {
     } catch (const FileError& error) {
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+    }
+}
+
+void TypesXmlTest::fieldBeyondTwoGibibytes() {
+    MOSSFEN_RUN_IN_CHILD(); // a crash ends the child run, not the suite
+    // A file of 160 MB whose one field expands through an entity of 1 MiB
+    // to 2.2 GB: within the expansion limit of the file's size, beyond what
+    // one piece of text (and so one cache file) can hold.
+    QByteArray xml;
+    xml.reserve(170 * 1024 * 1024);
+    xml += "<!--";
+    xml += QByteArray(160 * 1000 * 1000, ' ');
+    xml += "-->\n<!DOCTYPE types [<!ENTITY big \"" + QByteArray(1024 * 1024, 'x') +
+           "\">]>\n<types><type name=\"huge\"><nominal>" + QByteArray("&big;").repeated(2100) +
+           "</nominal></type></types>\n";
+    QVERIFY(qint64(2100) * 1024 * 1024 < typesXml::expansionLimit(xml.size()));
+    try {
+        typesXml::typesToCsv(xml, QStringLiteral("/mission/types.xml"), "\n");
+        QFAIL("no error");
+    } catch (const XmlError& error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("/mission/types.xml: line 3, column ")),
+                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("more text than")),
+                 qPrintable(error.message()));
+    }
+}
+
+void TypesXmlTest::workGrowsWithTheFileOnly_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<qint64>("fieldSize");
+    QTest::addColumn<QString>("fault");
+
+    const int many = 300000;
+    QByteArray attributes;
+    attributes.reserve(many * 12);
+    for (int i = 0; i < many; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    const qint64 flagSize = 2 * many - 1; // "1,1,...,1"
+    QTest::newRow("300,000 attributes")
+        << types("<type name=\"a\"" + attributes + "><nominal>2</nominal></type>") << 1 << 1
+        << qint64(1) << QString();
+    QTest::newRow("300,000 attributes, the last repeated")
+        << types("<type name=\"a\"" + attributes + " a0=\"2\"/>") << 0 << 0 << qint64(0)
+        << "duplicate attribute";
+    QTest::newRow("300,000 attributes of flags")
+        << types("<type name=\"a\"><flags" + attributes + "/></type>") << 1 << 9 << flagSize
+        << QString();
+    QTest::newRow("1,000,000 elements") << types(QByteArray("<type name=\"a\"/>").repeated(1000000))
+                                        << 1000000 << 0 << qint64(1) << QString();
+    QTest::newRow("nested 1,000,000 deep")
+        << types("<type name=\"a\"><nominal>3</nominal>" + QByteArray("<x>").repeated(1000000) +
+                 QByteArray("</x>").repeated(1000000) + "</type>")
+        << 1 << 1 << qint64(1) << QString();
+    QTest::newRow("nested 1,000,000 deep, unclosed")
+        << types("<type name=\"a\">" + QByteArray("<x>").repeated(1000000) + "</type>") << 0 << 0
+        << qint64(0) << "line 1";
+    QTest::newRow("a field of 100 MB")
+        << types("<type name=\"a\"><cost>" + QByteArray(100 * 1000 * 1000, 'c') + "</cost></type>")
+        << 1 << 12 << qint64(100 * 1000 * 1000) << QString();
+}
+
+void TypesXmlTest::workGrowsWithTheFileOnly() {
+    // Each file converts in work proportional to its size, so well within
+    // a limit of processor time that work growing with the square of a
+    // count would pass by far; the limit ends the child run, not the suite.
+    MOSSFEN_RUN_IN_CHILD();
+    QFETCH(QByteArray, xml);
+    QFETCH(int, records);
+    QFETCH(int, field);
+    QFETCH(qint64, fieldSize);
+    QFETCH(QString, fault);
+    const ResourceLimit processorTime(RLIMIT_CPU, 60);
+    QVERIFY(processorTime.isSet());
+    try {
+        const QByteArray csv = typesXml::typesToCsv(xml, QStringLiteral("types.xml"), "\n");
+        QVERIFY2(fault.isEmpty(), "no error");
+        const std::vector<QStringList> read = csv::readCache(csv);
+        QCOMPARE(read.size(), size_t(records));
+        QCOMPARE(read.front().size(), typesXml::fieldCount);
+        QCOMPARE(read.front().at(0), QStringLiteral("a"));
+        QCOMPARE(qint64(read.front().at(field).size()), fieldSize);
+    } catch (const XmlError& error) {
+        QVERIFY2(!fault.isEmpty(), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(fault), qPrintable(error.message()));
+    }
+}
+
+void TypesXmlTest::hugeMalformedFileNamesItsFault() {
+    // A malformed file far larger than the memory left beside it: the
+    // description of its fault is read a piece at a time. (Here 60 MB with
+    // 100 MB to spare, as 1.2 GB beside the most one string can hold.)
+    if (sanitizerReservesAddressSpace())
+        QSKIP("the sanitizer reserves more address space than any limit leaves");
+    MOSSFEN_RUN_IN_CHILD();
+    QByteArray xml;
+    xml.reserve(61 * 1000 * 1000);
+    xml += "<types>\n";
+    const QByteArray element = "<item note=\"" + QByteArray(86, 'n') + "\"/>\n";
+    for (int i = 0; i < 600000; ++i)
+        xml += element;
+    xml += "</typos>\n";
+    const AddressSpaceLimit limit(100 * 1024 * 1024);
+    QVERIFY(limit.isSet());
+    try {
+        typesXml::typesToCsv(xml, QStringLiteral("/mission/types.xml"), "\n");
+        QFAIL("no error");
+    } catch (const XmlError& error) {
+        QCOMPARE(error.message(), QStringLiteral("/mission/types.xml: line 600002, column 8: "
+                                                 "Opening and ending tag mismatch."));
+    } catch (const std::bad_alloc&) {
+        QFAIL("the description ran out of memory");
     }
 }
 
