@@ -10,7 +10,6 @@
 #include "core/missionScan.h"
 #include "formats/jsonFormat.h"
 #include "formats/mossfenError.h"
-#include "formats/nativeFile.h"
 #include "formats/typesXml.h"
 #include "ui_form.h"
 
@@ -57,17 +56,18 @@ void LoadFilesManager::examineXmlFile(const QString& path) {
     try {
         if (!typesXml::hasTypesPrefix(path))
             return;
-        // Its cache file could not carry the name's bytes: it is reported
-        // like a file that cannot be read rather than lost without a word.
-        if (nativeFile::hasUndecodableBytes(QFileInfo(path).fileName())) {
-            throw EncodingError(QStringLiteral("The file name is not valid UTF-8, so no cache "
-                                               "file can be named after it"));
-        }
+        // A name no cache file can be named after is reported like a file
+        // that cannot be read rather than stopping the conversion later.
+        csvCache::checkNameCarried(path);
         listTypesFile(path);
     } catch (const MossfenError& error) {
-        // The German line is the system's own wording, kept exactly.
-        printLine(QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(path, error.message()));
+        reportUnreadable(path, error.message());
     }
+}
+
+void LoadFilesManager::reportUnreadable(const QString& path, const QString& message) {
+    // The German line is the system's own wording, kept exactly.
+    printLine(QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(path, message));
 }
 
 void LoadFilesManager::listTypesFile(const QString& path) {
@@ -76,11 +76,27 @@ void LoadFilesManager::listTypesFile(const QString& path) {
 }
 
 void LoadFilesManager::sendDataToConvertXmlToCsv() {
-    if (!m_conversions) {
-        ConvertXmlToCsv converter(m_prefixFile);
-        return;
-    }
     // Taken over even when the conversion fails: the next load starts anew.
-    const std::unique_ptr<ConversionsAhead> started = std::move(m_conversions);
-    ConvertXmlToCsv converter(m_prefixFile, *started);
+    std::unique_ptr<ConversionsAhead> started = std::move(m_conversions);
+    if (!started) {
+        started = std::make_unique<ConversionsAhead>(json::nativeLineBreak());
+        for (const QString& path : m_prefixFile)
+            started->add(path);
+    }
+    try {
+        ConvertXmlToCsv converter(m_prefixFile, *started);
+    } catch (...) {
+        dropVanishedFiles(*started);
+        throw;
+    }
+    dropVanishedFiles(*started);
+}
+
+void LoadFilesManager::dropVanishedFiles(ConversionsAhead& conversions) {
+    // A listed file that is gone would otherwise stop every later load of
+    // the run: it leaves the list, reported like a file that cannot be read.
+    for (const ConversionsAhead::Dropped& file : conversions.dropped()) {
+        m_prefixFile.removeAll(file.path);
+        reportUnreadable(file.path, file.message);
+    }
 }

@@ -70,6 +70,26 @@ QString joinPath(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+namespace {
+
+// The reasons a non-regular file is refused with.
+QString notRegularReason(const struct stat& status) {
+    return S_ISDIR(status.st_mode) ? QStringLiteral("Is a directory")
+                                   : QStringLiteral("Not a regular file");
+}
+
+} // namespace
+
+QString notRegularFile(const QString& path) {
+    struct stat status {};
+    if (::stat(encodeName(path).constData(), &status) != 0) {
+        const int error = errno;
+        return error == ENOENT || error == ENOTDIR || error == ELOOP ? systemReason(error)
+                                                                     : QString();
+    }
+    return S_ISREG(status.st_mode) ? QString() : notRegularReason(status);
+}
+
 int openRegular(const QString& path, const QString& action) {
     return openRegularAt(
         AT_FDCWD, encodeName(path).constData(), [&] { return path; }, action);
@@ -86,11 +106,8 @@ int openRegularAt(int folderFd, const char* name, const std::function<QString()>
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const bool isFolder = S_ISDIR(status.st_mode);
         ::close(fd);
-        throw FileError(path(), action,
-                        isFolder ? QStringLiteral("Is a directory")
-                                 : QStringLiteral("Not a regular file"));
+        throw FileError(path(), action, notRegularReason(status));
     }
     if (size)
         *size = status.st_size;
