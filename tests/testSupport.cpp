@@ -1,12 +1,16 @@
 #include "testSupport.h"
 
+#include "formats/fileIo.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 QString projectSourceDir() {
@@ -181,6 +185,26 @@ bool passesInChild(QByteArray& log, int timeoutSeconds) {
         passed = passed || (line.startsWith("PASS   : ") && line.endsWith(passLine));
     return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
            passed;
+}
+
+bool crashWhileStaging(const QString& folder, int count) {
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        fileIo::FolderWriter writer(folder);
+        for (int i = 0; i < count; ++i)
+            writer.stage(QStringLiteral("staged%1.json").arg(i), "{}");
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0); // not reached
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 bool makeNonFile(const QString& path, const QString& kind) {

@@ -127,5 +127,11 @@ bool passesInChild(QByteArray& log, int timeoutSeconds = 240);
 // the path empty. False when that could not be made (or `kind` is unknown).
 bool makeNonFile(const QString& path, const QString& kind);
 
+// A writer killed part-way: a child process stages `count` files
+// ("staged<i>.json") in `folder` with fileIo::FolderWriter and is killed
+// (SIGKILL) before it commits. False when the child could not be made or
+// did not end by that signal.
+bool crashWhileStaging(const QString& folder, int count);
+
 // The names in `folder`, hidden ones included, sorted.
 QStringList folderEntries(const QString& folder);

@@ -147,6 +147,7 @@ private slots:
     void vanishedFileLeavesTheList();
     void namesNoCacheFileCanCarry_data();
     void namesNoCacheFileCanCarry();
+    void crashLeftoversGoAtTheNextStart();
     void deletedCacheFolderIsRecreated();
 };
 
@@ -659,6 +660,21 @@ void MissionLoadTest::namesNoCacheFileCanCarry() {
     }
     QCOMPARE(boxTexts(f.editor).size(), 19);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::crashLeftoversGoAtTheNextStart() {
+    // A writer killed in the cache folder leaves its temporary files there:
+    // the next start removes them before it reads the cache.
+    WorkingDirectory wd;
+    writeFixture(cachePath(QStringLiteral("types.csv")), "a,1\n");
+    QVERIFY(crashWhileStaging(QStringLiteral("CsvDataBase"), 3));
+    QCOMPARE(folderEntries(QStringLiteral("CsvDataBase")).size(), 5);
+    StdoutCapture out;
+    MossfenEditor editor(true);
+    QCOMPARE(folderEntries(QStringLiteral("CsvDataBase")),
+             QStringList{QStringLiteral("types.csv")});
+    QCOMPARE(boxTexts(editor), QStringList{QStringLiteral("types.csv")});
+    QVERIFY(out.lines().isEmpty());
 }
 
 QTEST_MAIN(MissionLoadTest)

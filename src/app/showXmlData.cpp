@@ -1,12 +1,15 @@
 #include "app/showXmlData.h"
 
 #include "app/busyGuard.h"
+#include "app/errorReport.h"
 #include "app/guard.h"
 #include "app/memoryHeadroom.h"
 #include "app/rowFilter.h"
 #include "app/updatesOff.h"
 #include "core/recordFolder.h"
 #include "formats/csvFormat.h"
+#include "formats/fileIo.h"
+#include "formats/mossfenError.h"
 #include "ui_form.h"
 
 #include <QCheckBox>
@@ -70,9 +73,21 @@ ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : m_ui(ui) {
     for (int column = nameColumn + 1; column < columnCount; ++column)
         m_ui.xmlTable->setColumnHidden(column, true);
     RowFilter::of(m_ui.xmlTable); // follows the rows from the first one on
+    removeStaleCacheFiles();
     loadFileFilter();
     connectGuarded(m_ui.searchTypeName, &QLineEdit::textChanged, this,
                    [this](const QString& text) { typeNameFilter(text); });
+}
+
+void ShowXmlData::removeStaleCacheFiles() {
+    csvCache::ensureFolder();
+    try {
+        fileIo::removeStaleTemporaries(csvCache::folder());
+    } catch (const FileError& error) {
+        // Left over, it harms nothing but the space it takes: the start goes
+        // on, and the line says what is left.
+        printLine(error.message());
+    }
 }
 
 void ShowXmlData::loadFileFilter() {
