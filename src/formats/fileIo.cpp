@@ -452,7 +452,7 @@ QString decodeUtf8(const QByteArray& bytes, const QString& what) {
     const qint64 invalid = utf8::firstInvalidByte(bytes.constData(), bytes.size());
     if (invalid >= 0) {
         throw EncodingError::invalidUtf8(
-            what, static_cast<unsigned char>(bytes.at(static_cast<int>(invalid))), invalid);
+            what, static_cast<unsigned char>(bytes.constData()[invalid]), invalid);
     }
     return utf8::decodeKeepingMarks(bytes.constData(), bytes.size());
 }

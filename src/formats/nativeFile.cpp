@@ -31,7 +31,7 @@ QString decodeName(const char* bytes, qint64 size) {
     while (start < size) {
         const qint64 invalid = utf8::firstInvalidByte(bytes + start, size - start);
         const qint64 validSize = invalid < 0 ? size - start : invalid;
-        name += QString::fromUtf8(bytes + start, static_cast<int>(validSize));
+        name += QString::fromUtf8(bytes + start, qtSize(validSize, "A name"));
         if (invalid < 0)
             break;
         start += validSize;
@@ -179,7 +179,7 @@ std::vector<Entry> entriesAt(int folderFd, const QString& path) {
             break;
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        const auto size = static_cast<int>(std::strlen(entry->d_name));
+        const int size = qtSize(qint64(std::strlen(entry->d_name)), "A name");
         entries.push_back({QByteArray(entry->d_name, size), decodeName(entry->d_name, size),
                            kindOf(folderFd, *entry)});
     }

@@ -1,6 +1,7 @@
 #include "formats/storeDump.h"
 
 #include "formats/literalNotation.h"
+#include "formats/mossfenError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -268,6 +269,7 @@ void StoreDump::flushBatch() {
 QByteArray StoreDump::text() {
     QByteArray bytes;
     for (const iovec& piece : pieces())
-        bytes.append(static_cast<const char*>(piece.iov_base), static_cast<int>(piece.iov_len));
+        bytes.append(static_cast<const char*>(piece.iov_base),
+                     qtSize(qint64(piece.iov_len), "A dumped piece"));
     return bytes;
 }
