@@ -92,15 +92,17 @@ qint64 largestExpansion(const QString& dtd, const QList<QString>& names) {
     document += QStringLiteral("</r>");
     QXmlStreamReader reader(document);
     reader.setEntityExpansionLimit(entityExpansionLimit);
+    // The text of each <e>, elements an entity holds included.
     qint64 largest = 0;
     qint64 length = 0;
+    int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement)
+        if (token == QXmlStreamReader::StartElement && ++depth == 2)
             length = 0;
         else if (token == QXmlStreamReader::Characters)
             length += reader.text().size();
-        else if (token == QXmlStreamReader::EndElement)
+        else if (token == QXmlStreamReader::EndElement && depth-- == 2)
             largest = std::max(largest, length);
     }
     // One that expands beyond the limit stops the reading.
