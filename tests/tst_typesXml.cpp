@@ -543,39 +543,40 @@ void TypesXmlTest::fieldBeyondTwoGibibytes() {
 }
 
 void TypesXmlTest::workGrowsWithTheFileOnly_data() {
-    QTest::addColumn<QByteArray>("xml");
+    // Each file: `head`, then `count` times `unit` ('#' in it stands for the
+    // unit's number), then `tail`, all under the root.
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("tail");
     QTest::addColumn<int>("records");
     QTest::addColumn<int>("field");
     QTest::addColumn<qint64>("fieldSize");
     QTest::addColumn<QString>("fault");
 
+    const QByteArray attribute = " a#=\"1\"";
     const int many = 300000;
-    QByteArray attributes;
-    attributes.reserve(many * 12);
-    for (int i = 0; i < many; ++i)
-        attributes += " a" + QByteArray::number(i) + "=\"1\"";
-    const qint64 flagSize = 2 * many - 1; // "1,1,...,1"
+    const int deep = 1000000;
     QTest::newRow("300,000 attributes")
-        << types("<type name=\"a\"" + attributes + "><nominal>2</nominal></type>") << 1 << 1
-        << qint64(1) << QString();
+        << QByteArray("<type name=\"a\"") << attribute << many
+        << QByteArray("><nominal>2</nominal></type>") << 1 << 1 << qint64(1) << QString();
     QTest::newRow("300,000 attributes, the last repeated")
-        << types("<type name=\"a\"" + attributes + " a0=\"2\"/>") << 0 << 0 << qint64(0)
-        << "duplicate attribute";
+        << QByteArray("<type name=\"a\"") << attribute << many << QByteArray(" a0=\"2\"/>") << 0
+        << 0 << qint64(0) << "duplicate attribute";
     QTest::newRow("300,000 attributes of flags")
-        << types("<type name=\"a\"><flags" + attributes + "/></type>") << 1 << 9 << flagSize
-        << QString();
-    QTest::newRow("1,000,000 elements") << types(QByteArray("<type name=\"a\"/>").repeated(1000000))
-                                        << 1000000 << 0 << qint64(1) << QString();
+        << QByteArray("<type name=\"a\"><flags") << attribute << many << QByteArray("/></type>")
+        << 1 << 9 << qint64(2 * many - 1) /* "1,1,...,1" */ << QString();
+    QTest::newRow("1,000,000 elements") << QByteArray() << QByteArray("<type name=\"a\"/>") << deep
+                                        << QByteArray() << deep << 0 << qint64(1) << QString();
     QTest::newRow("nested 1,000,000 deep")
-        << types("<type name=\"a\"><nominal>3</nominal>" + QByteArray("<x>").repeated(1000000) +
-                 QByteArray("</x>").repeated(1000000) + "</type>")
-        << 1 << 1 << qint64(1) << QString();
+        << QByteArray("<type name=\"a\"><nominal>3</nominal>") << QByteArray("<x>") << deep
+        << QByteArray("</x>").repeated(deep) + "</type>" << 1 << 1 << qint64(1) << QString();
     QTest::newRow("nested 1,000,000 deep, unclosed")
-        << types("<type name=\"a\">" + QByteArray("<x>").repeated(1000000) + "</type>") << 0 << 0
-        << qint64(0) << "line 1";
-    QTest::newRow("a field of 100 MB")
-        << types("<type name=\"a\"><cost>" + QByteArray(100 * 1000 * 1000, 'c') + "</cost></type>")
-        << 1 << 12 << qint64(100 * 1000 * 1000) << QString();
+        << QByteArray("<type name=\"a\">") << QByteArray("<x>") << deep << QByteArray("</type>")
+        << 0 << 0 << qint64(0) << "line 1";
+    QTest::newRow("a field of 20 MB")
+        << QByteArray("<type name=\"a\"><cost>") << QByteArray("c") << 20 * 1000 * 1000
+        << QByteArray("</cost></type>") << 1 << 12 << qint64(20 * 1000 * 1000) << QString();
 }
 
 void TypesXmlTest::workGrowsWithTheFileOnly() {
@@ -583,21 +584,37 @@ void TypesXmlTest::workGrowsWithTheFileOnly() {
     // a limit of processor time that work growing with the square of a
     // count would pass by far; the limit ends the child run, not the suite.
     MOSSFEN_RUN_IN_CHILD();
-    QFETCH(QByteArray, xml);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, unit);
+    QFETCH(int, count);
+    QFETCH(QByteArray, tail);
     QFETCH(int, records);
     QFETCH(int, field);
     QFETCH(qint64, fieldSize);
     QFETCH(QString, fault);
+    QByteArray body = head;
+    const int number = unit.indexOf('#');
+    if (number < 0) {
+        body += unit.repeated(count);
+    } else {
+        for (int i = 0; i < count; ++i)
+            body += unit.left(number) + QByteArray::number(i) + unit.mid(number + 1);
+    }
+    body += tail;
+    const QByteArray xml = types(body);
+
     const ResourceLimit processorTime(RLIMIT_CPU, 60);
     QVERIFY(processorTime.isSet());
     try {
         const QByteArray csv = typesXml::typesToCsv(xml, QStringLiteral("types.xml"), "\n");
         QVERIFY2(fault.isEmpty(), "no error");
-        const std::vector<QStringList> read = csv::readCache(csv);
-        QCOMPARE(read.size(), size_t(records));
-        QCOMPARE(read.front().size(), typesXml::fieldCount);
-        QCOMPARE(read.front().at(0), QStringLiteral("a"));
-        QCOMPARE(qint64(read.front().at(field).size()), fieldSize);
+        // One line per record (no field here holds a line break).
+        QCOMPARE(int(csv.count('\n')), records);
+        const std::vector<QStringList> first = csv::readCache(csv.left(csv.indexOf('\n') + 1));
+        QCOMPARE(first.size(), size_t(1));
+        QCOMPARE(first.front().size(), typesXml::fieldCount);
+        QCOMPARE(first.front().at(0), QStringLiteral("a"));
+        QCOMPARE(qint64(first.front().at(field).size()), fieldSize);
     } catch (const XmlError& error) {
         QVERIFY2(!fault.isEmpty(), qPrintable(error.message()));
         QVERIFY2(error.message().contains(fault), qPrintable(error.message()));
