@@ -2,14 +2,27 @@
 # Sets up, builds and runs the whole test suite through CTest.
 # With MOSSFEN_SANITIZE=ON in the environment it builds and runs it with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/; with
-# MOSSFEN_WERROR=ON every compiler warning fails the build.
+# MOSSFEN_TSAN=ON it builds only the tests of the conversion threads with
+# ThreadSanitizer in build-tsan/ and runs them; with MOSSFEN_WERROR=ON every
+# compiler warning fails the build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 sanitize="${MOSSFEN_SANITIZE:-OFF}"
+tsan="${MOSSFEN_TSAN:-OFF}"
 build="$root/build"
 [ "$sanitize" = "ON" ] && build="$root/build-sanitize"
+[ "$tsan" = "ON" ] && build="$root/build-tsan"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMOSSFEN_SANITIZE="$sanitize" \
-    -DMOSSFEN_WERROR="${MOSSFEN_WERROR:-OFF}"
+    -DMOSSFEN_TSAN="$tsan" -DMOSSFEN_WERROR="${MOSSFEN_WERROR:-OFF}"
+if [ "$tsan" = "ON" ]; then
+    # The tests that run the conversion threads: the mission load through
+    # the editor, and the conversions and cache writes on their own.
+    threaded=(tst_missionLoad tst_cacheWrites)
+    cmake --build "$build" -j"$(nproc)" --target "${threaded[@]}"
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" \
+        -R "^($(IFS='|'; echo "${threaded[*]}"))\$"
+    exit
+fi
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

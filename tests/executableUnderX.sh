@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real editor executable on a virtual X server: the window gets its
 # title, and a start that fails reports the error, never shows the window and
-# ends with a non-zero status.
+# ends with a non-zero status, also when its standard output is a pipe that
+# nobody reads any more.
 set -u
 editor="$(realpath "$1")"
 source_dir="$2"
@@ -28,18 +29,30 @@ wait_for_window "^$title\$" >/dev/null || fail "no window titled '$title'"
 stop_editor
 
 # 2. A cache entry that cannot be read: the error box, no main window, exit 1.
+#    Then the same with standard output a pipe whose reader has gone: the
+#    report cannot be written, and the editor goes on to the box all the same.
 mkdir -p "$work/broken/CsvDataBase/types.csv"
-(cd "$work/broken" && exec "$editor" >"$work/broken.out" 2>&1) &
-editor_pid=$!
-started_pids+=("$editor_pid")
-box="$(wait_for_window "An error occurred")" || fail "no error box after a failed start"
-xdotool search --name "^Mossfen Config Editor" >/dev/null 2>&1 && fail "the main window was shown"
-xdotool windowfocus --sync "$box" 2>/dev/null
-xdotool key Return 2>/dev/null
-for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not end after the error box was closed"
-wait "$editor_pid"; status=$?; editor_pid=""
-[ "$status" -ne 0 ] || fail "a failed start ended with status 0"
+mkfifo "$work/closed"
+for output in file closed-pipe; do
+    if [ "$output" = file ]; then
+        (cd "$work/broken" && exec "$editor" >"$work/broken.out" 2>&1) &
+    else
+        # The reader opens the pipe and closes it again at once.
+        (exec 3<"$work/closed") &
+        (cd "$work/broken" && exec "$editor" >"$work/closed" 2>/dev/null) &
+    fi
+    editor_pid=$!
+    started_pids+=("$editor_pid")
+    box="$(wait_for_window "An error occurred")" ||
+        fail "no error box after a failed start (output: $output)"
+    xdotool search --name "^Mossfen Config Editor" >/dev/null 2>&1 && fail "the main window was shown"
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return 2>/dev/null
+    for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not end after the error box was closed"
+    wait "$editor_pid"; status=$?; editor_pid=""
+    [ "$status" = 1 ] || fail "a failed start ended with status $status, not 1 (output: $output)"
+done
 grep -qx "Uncaught exception:" "$work/broken.out" || fail "no 'Uncaught exception:' line"
 grep -q "types.csv" "$work/broken.out" || fail "the report does not name the cache file"
 # 3. On a screen of 192 dpi the window follows the screen's scale factor of 2:

@@ -3,8 +3,9 @@
 # its own and checks that the editor's standard output and error land in
 # mossfen-editor.log in the data folder, that only the first 4 MiB of a
 # session are kept while the editor still writes everything it wants and ends
-# with its own status (never stopped by a broken pipe), and that the previous
-# session's log is kept as mossfen-editor.log.1.
+# with its own status (never stopped by a broken pipe), also when the log
+# cannot be written (a full disk), is deleted or its reader's first step
+# fails, and that the previous session's log is kept as mossfen-editor.log.1.
 #
 # Usage: tests/launcherLog.sh CONFIGURED_LAUNCHER
 set -u
@@ -23,10 +24,12 @@ cat >"$prefix/libexec/mossfen-editor" <<'EDITOR'
 #!/usr/bin/env bash
 mode="$(cat mode)"
 case "$mode" in
-flood)
+flood | deleted-log)
     echo "first line"
     echo "to standard error" >&2
-    head -c 6291456 /dev/zero | tr '\0' 'x' || exit 99
+    [ "$mode" = deleted-log ] && rm mossfen-editor.log
+    # The system's own head, whatever stands first on the PATH.
+    command -p head -c 6291456 /dev/zero | tr '\0' 'x' || exit 99
     echo "wrote everything" >progress
     exit 3
     ;;
@@ -40,11 +43,11 @@ chmod +x "$prefix/libexec/mossfen-editor" "$prefix/bin/mossfen-config-editor"
 
 data="$work/data/mossfen-editor"
 mkdir -p "$data"
-run() { # mode; prints the launcher's status
+run() { # mode [folder first on the PATH]; prints the launcher's status
     echo "$1" >"$data/mode"
     rm -f "$data/progress"
-    timeout 60 env -u HOME XDG_DATA_HOME="$work/data" "$prefix/bin/mossfen-config-editor" \
-        >"$work/terminal.out" 2>&1
+    timeout 60 env -u HOME XDG_DATA_HOME="$work/data" PATH="${2:-}${2:+:}$PATH" \
+        "$prefix/bin/mossfen-config-editor" >"$work/terminal.out" 2>&1
     echo $?
 }
 # Waits for the log's reader to finish (it ends when the editor has).
@@ -80,6 +83,28 @@ settle
 [ "$(head -n1 "$log.1")" = "first line" ] || fail "the previous session's log was not kept"
 [ -z "$(find "$data" -maxdepth 1 -name '.mossfen-editor.log.*')" ] || fail "the log's pipe was left"
 pass "start-up error report in the log, the previous session's log kept as .1"
+
+# Whatever happens to the log, the editor writes everything and ends with its
+# own status. A full disk: the log reader's head is the system's own, its
+# output on a device that is always full (ENOSPC). A reader whose first step
+# fails at once, without reading. A log deleted while it is written.
+mkdir -p "$work/full" "$work/failing"
+printf '#!/bin/sh\nexec %s "$@" >/dev/full\n' "$(command -v head)" >"$work/full/head"
+printf '#!/bin/sh\nexit 1\n' >"$work/failing/head"
+chmod +x "$work/full/head" "$work/failing/head"
+for failure in full failing deleted; do
+    if [ "$failure" = deleted ]; then
+        status="$(run deleted-log)"
+    else
+        status="$(run flood "$work/$failure")"
+    fi
+    settle
+    [ "$status" = 3 ] || fail "with the log's $failure case the editor ended with $status, not 3"
+    [ -f "$data/progress" ] || fail "with the log's $failure case the editor was stopped early"
+    [ -z "$(find "$data" -maxdepth 1 -name '.mossfen-editor.log.*')" ] ||
+        fail "with the log's $failure case the log's pipe was left"
+done
+pass "a full disk, a failing log reader or a deleted log never stop the editor"
 
 # A log that is a symbolic link is moved aside, never written through.
 ln -sf "$work/elsewhere" "$log"

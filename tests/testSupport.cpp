@@ -1,11 +1,16 @@
 #include "testSupport.h"
 
+#include "io/fileIo.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 QString projectSourceDir() {
@@ -125,6 +130,81 @@ rlim_t addressSpaceInUse() {
 AddressSpaceLimit::AddressSpaceLimit(rlim_t room) : ResourceLimit(RLIMIT_AS) {
     if (const rlim_t inUse = addressSpaceInUse())
         lower(inUse + room);
+}
+
+bool sanitizerReservesAddressSpace() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+namespace {
+
+// The environment variable that marks the child run of a test function.
+const char* const childRunVariable = "MOSSFEN_TEST_CHILD_RUN";
+
+} // namespace
+
+bool isChildRun() {
+    return qEnvironmentVariableIsSet(childRunVariable);
+}
+
+bool passesInChild(QByteArray& log, int timeoutSeconds) {
+    const char* row = QTest::currentDataTag();
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    // Qt Test's line for a function that passed: "PASS   : Class::function(row)".
+    QByteArray passLine = "::" + function.toLatin1();
+    if (row)
+        function += QLatin1Char(':') + QString::fromLatin1(row);
+    passLine += '(' + QByteArray(row) + ')';
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childRunVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    const bool finished = child.waitForFinished(timeoutSeconds * 1000);
+    if (!finished)
+        child.kill();
+    child.waitForFinished();
+    log = child.readAll();
+    if (!finished)
+        log += "\n[the child did not finish in time]";
+    else if (child.exitStatus() != QProcess::NormalExit)
+        log += "\n[the child ended abnormally (a signal)]";
+    bool passed = false;
+    for (const QByteArray& line : log.split('\n'))
+        passed = passed || (line.startsWith("PASS   : ") && line.endsWith(passLine));
+    return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+           passed;
+}
+
+bool crashWhileStaging(const QString& folder, int count) {
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        fileIo::FolderWriter writer(folder);
+        for (int i = 0; i < count; ++i)
+            writer.stage(QStringLiteral("staged%1.json").arg(i), "{}");
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0); // not reached
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 bool makeNonFile(const QString& path, const QString& kind) {

@@ -96,10 +96,42 @@ public:
 // The address space the process uses now, in bytes (0 when unknown).
 rlim_t addressSpaceInUse();
 
+// Whether the tests were built with AddressSanitizer or ThreadSanitizer,
+// which reserve more address space than any AddressSpaceLimit leaves.
+bool sanitizerReservesAddressSpace();
+
+// Whether this process is the child run of a test function (see
+// passesInChild).
+bool isChildRun();
+
+// Runs the current test function, with the current data row, again in a
+// child process of this test executable, where isChildRun() is true, and
+// tells whether it passed there; `log` gets what the child wrote. A crash,
+// a signal or a limit that ends the child fails the test, not the suite;
+// a limit set in the child never has to be lifted again.
+bool passesInChild(QByteArray& log, int timeoutSeconds = 240);
+
+// In a test function: in the parent, runs the function in a child process,
+// checks that it passed there and returns; in the child, goes on.
+#define MOSSFEN_RUN_IN_CHILD()                                                                     \
+    do {                                                                                           \
+        if (!isChildRun()) {                                                                       \
+            QByteArray childLog;                                                                   \
+            QVERIFY2(passesInChild(childLog), childLog.constData());                               \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
+
 // Puts at `path` what no read can take as a file: "fifo" a named pipe,
 // "folder" a folder, "dangling" a symbolic link to nothing; "missing" leaves
 // the path empty. False when that could not be made (or `kind` is unknown).
 bool makeNonFile(const QString& path, const QString& kind);
+
+// A writer killed part-way: a child process stages `count` files
+// ("staged<i>.json") in `folder` with fileIo::FolderWriter and is killed
+// (SIGKILL) before it commits. False when the child could not be made or
+// did not end by that signal.
+bool crashWhileStaging(const QString& folder, int count);
 
 // The names in `folder`, hidden ones included, sorted.
 QStringList folderEntries(const QString& folder);

@@ -1,9 +1,10 @@
 // The conversion of types files into the cache, without widgets: the
 // threads' outcome is that of converting and writing the files one after
-// another in list order, and each cache file is written as a regular file in
-// the cache folder (a symbolic link standing at its name is replaced, never
+// another in list order (passing over files that are gone), and each cache file is written as a
+// regular file in the cache folder (a symbolic link standing at its name is replaced, never
 // followed).
 #include "base/lineBreak.h"
+#include "base/mossfenError.h"
 #include "core/conversionsAhead.h"
 #include "core/convertXmlToCsv.h"
 #include "testSupport.h"
@@ -19,6 +20,8 @@ private slots:
     void linkAtCacheFileIsReplaced();
     void conversionsStopAtTheFirstFailure_data();
     void conversionsStopAtTheFirstFailure();
+    void threadsPassOverGoneFilesAndStopAtAFailure_data();
+    void threadsPassOverGoneFilesAndStopAtAFailure();
 };
 
 void TestCacheWrites::linkAtCacheFileIsReplaced_data() {
@@ -115,6 +118,68 @@ void TestCacheWrites::conversionsStopAtTheFirstFailure() {
                      "T" + QByteArray::number(file) + ",,,,,,,,,,,,\n");
         } else {
             QVERIFY2(!written.isFile(), qPrintable(written.filePath()));
+        }
+    }
+}
+
+void TestCacheWrites::threadsPassOverGoneFilesAndStopAtAFailure_data() {
+    // Each of 40 files: '.' converts, 'g' is gone by the time it is
+    // converted, 'm' is malformed.
+    QTest::addColumn<QByteArray>("files");
+    QTest::newRow("all convert") << QByteArray(40, '.');
+    QTest::newRow("gone ones among them") << QByteArray("g.........g.........g........g.........g");
+    QTest::newRow("a malformed one") << QByteArray("....................m..................");
+    QTest::newRow("gone ones, then a malformed one")
+        << QByteArray("..g.......g..........m......g..........");
+}
+
+void TestCacheWrites::threadsPassOverGoneFilesAndStopAtAFailure() {
+    QFETCH(QByteArray, files);
+    WorkingDirectory wd(false);
+    QStringList paths;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = wd.filePath(QStringLiteral("mission/t%1.xml").arg(i));
+        paths << path;
+        if (files.at(i) == '.')
+            writeFixture(path, "<types><type name=\"t" + QByteArray::number(i) + "\"/></types>");
+        else if (files.at(i) == 'm')
+            writeFixture(path, "<types><type>");
+    }
+    QVERIFY(QDir(wd.path()).mkdir(QStringLiteral("CsvDataBase")));
+    ConversionsAhead conversions("\n");
+    for (const QString& path : paths)
+        conversions.add(path);
+    const int failing = files.indexOf('m');
+    try {
+        conversions.finish();
+        QCOMPARE(failing, -1);
+    } catch (const XmlError& error) {
+        QVERIFY(failing >= 0);
+        QVERIFY2(error.message().startsWith(paths.at(failing)), qPrintable(error.message()));
+    }
+    // Up to the failure: each file written, each gone one named in order.
+    const int end = failing < 0 ? int(files.size()) : failing;
+    QStringList dropped;
+    for (const ConversionsAhead::Dropped& file : conversions.dropped()) {
+        dropped << file.path;
+        QCOMPARE(file.message,
+                 QStringLiteral("Cannot read '%1': No such file or directory").arg(file.path));
+    }
+    QStringList expectedDropped;
+    QStringList expectedCache;
+    for (int i = 0; i < end; ++i) {
+        if (files.at(i) == 'g')
+            expectedDropped << paths.at(i);
+        else
+            expectedCache << QStringLiteral("t%1.csv").arg(i);
+    }
+    QCOMPARE(dropped, expectedDropped);
+    expectedCache.sort();
+    QCOMPARE(folderEntries(wd.filePath(QStringLiteral("CsvDataBase"))), expectedCache);
+    for (int i = 0; i < end; ++i) {
+        if (files.at(i) == '.') {
+            QCOMPARE(readFixture(wd.filePath(QStringLiteral("CsvDataBase/t%1.csv").arg(i))),
+                     "t" + QByteArray::number(i) + ",,,,,,,,,,,,\n");
         }
     }
 }

@@ -15,6 +15,8 @@
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 #include <cerrno>
 #include <cstring>
@@ -59,6 +61,9 @@ private slots:
     void folderWriterPutsFilesInPlaceAtCommit();
     void folderWriterLeavesNoTemporaryFile_data();
     void folderWriterLeavesNoTemporaryFile();
+    void writerRemovesWhatACrashLeft_data();
+    void writerRemovesWhatACrashLeft();
+    void writerAtWorkElsewhereKeepsItsFiles();
     void childPath_data();
     void childPath();
     void unsafeChildPath_data();
@@ -306,9 +311,111 @@ void TestFileIo::folderWriterLeavesNoTemporaryFile() {
         } catch (const UnsafePathError&) {
             QCOMPARE(outcome, QStringLiteral("unsafe"));
         }
-        QCOMPARE(folderEntries(dir.path()).size(), 2); // taken.json and a's temporary file
+        // taken.json, a's temporary file and the guard of its name
+        QCOMPARE(folderEntries(dir.path()).size(), 3);
     }
     QCOMPARE(folderEntries(dir.path()), QStringList{QStringLiteral("taken.json")});
+}
+
+void TestFileIo::writerRemovesWhatACrashLeft_data() {
+    // What stands in the folder before a writer begins there: the editor's
+    // temporary files of a writer that was killed are removed, nothing else.
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("writer killed while staging") << "crash" << QStringList();
+    QTest::newRow("temporary file of an earlier version")
+        << ".mossfen-a0b1c2d3e4-1.tmp" << QStringList();
+    QTest::newRow("names of other forms")
+        << ".mossfen-abc-1.tmp .mossfen-ABCDEFGHIJ-1.tmp .mossfen-abcdefghij-1.tmp.json "
+           "x.mossfen-abcdefghij-1.tmp .mossfen-abcdefghij-.tmp .mossfen-abcdefghij_1.tmp"
+        << QStringList{QStringLiteral(".mossfen-ABCDEFGHIJ-1.tmp"),
+                       QStringLiteral(".mossfen-abc-1.tmp"),
+                       QStringLiteral(".mossfen-abcdefghij-.tmp"),
+                       QStringLiteral(".mossfen-abcdefghij-1.tmp.json"),
+                       QStringLiteral(".mossfen-abcdefghij_1.tmp"),
+                       QStringLiteral("x.mossfen-abcdefghij-1.tmp")};
+    QTest::newRow("link of a temporary's name")
+        << "link:.mossfen-abcdefghij-1.tmp"
+        << QStringList{QStringLiteral(".mossfen-abcdefghij-1.tmp")};
+    QTest::newRow("folder of a temporary's name")
+        << "folder:.mossfen-abcdefghij-1.tmp"
+        << QStringList{QStringLiteral(".mossfen-abcdefghij-1.tmp")};
+}
+
+void TestFileIo::writerRemovesWhatACrashLeft() {
+    QFETCH(QString, left);
+    QFETCH(QStringList, kept);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target.tmp"));
+    writeFile(target, "kept");
+    if (left == QLatin1String("crash")) {
+        QVERIFY(crashWhileStaging(dir.path(), 3));
+        // The staged files and their guard are left.
+        QCOMPARE(folderEntries(dir.path()).size(), 4);
+    } else {
+        for (const QString& name : left.split(QLatin1Char(' '))) {
+            if (name.startsWith(QLatin1String("link:")))
+                QVERIFY(QFile::link(target, dir.filePath(name.mid(5))));
+            else if (name.startsWith(QLatin1String("folder:")))
+                QVERIFY(QDir(dir.path()).mkdir(name.mid(7)));
+            else
+                writeFile(dir.filePath(name), "left");
+        }
+    }
+    fileIo::FolderWriter writer(dir.path());
+    QCOMPARE(folderEntries(dir.path()), kept);
+    writer.stage(QStringLiteral("new.json"), "{}");
+    writer.commit();
+    QVERIFY(folderEntries(dir.path()).contains(QStringLiteral("new.json")));
+    QCOMPARE(contentOf(target), QByteArray("kept"));
+
+    // The cache folder is cleaned the same way, at start-up.
+    fileIo::removeStaleTemporaries(dir.path());
+    QCOMPARE(folderEntries(dir.path()).size(), kept.size() + 1);
+}
+
+void TestFileIo::writerAtWorkElsewhereKeepsItsFiles() {
+    // A writer in another process stages a file and waits; meanwhile a
+    // writer here begins in the same folder, and the cache folder's clean-up
+    // runs there: both leave the other's files alone, and its commit works.
+    QTemporaryDir dir;
+    int staged[2];
+    int goOn[2];
+    QCOMPARE(::pipe(staged), 0);
+    QCOMPARE(::pipe(goOn), 0);
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        fileIo::FolderWriter writer(dir.path());
+        writer.stage(QStringLiteral("theirs.json"), "{}");
+        char signal = 's';
+        if (::write(staged[1], &signal, 1) != 1 || ::read(goOn[0], &signal, 1) != 1)
+            ::_exit(2);
+        writer.commit();
+        ::_exit(0);
+    }
+    char signal = 0;
+    QCOMPARE(::read(staged[0], &signal, 1), ssize_t(1));
+    const QStringList atWork = folderEntries(dir.path());
+    QCOMPARE(atWork.size(), 2); // the staged file and its guard
+    {
+        fileIo::FolderWriter writer(dir.path());
+        fileIo::removeStaleTemporaries(dir.path());
+        QCOMPARE(folderEntries(dir.path()), atWork);
+        writer.stage(QStringLiteral("ours.json"), "{}");
+        writer.commit();
+    }
+    QCOMPARE(::write(goOn[1], &signal, 1), ssize_t(1));
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(folderEntries(dir.path()),
+             (QStringList{QStringLiteral("ours.json"), QStringLiteral("theirs.json")}));
+    for (int fd : {staged[0], staged[1], goOn[0], goOn[1]})
+        ::close(fd);
 }
 
 void TestFileIo::childPath_data() {

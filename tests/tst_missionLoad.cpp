@@ -175,6 +175,11 @@ private slots:
     void conversionStopsAtTheFailingFile();
     void oversizedExpansionWritesNoCache();
     void undecodableNamesAreNotDropped();
+    void vanishedFileLeavesTheList_data();
+    void vanishedFileLeavesTheList();
+    void namesNoCacheFileCanCarry_data();
+    void namesNoCacheFileCanCarry();
+    void crashLeftoversGoAtTheNextStart();
     void deletedCacheFolderIsRecreated();
     void hintAfterALoadThatListsNothing_data();
     void hintAfterALoadThatListsNothing();
@@ -457,10 +462,8 @@ void MissionLoadTest::failedLoadLeavesTheView_data() {
     QTest::addColumn<QString>("report");
     QTest::newRow("malformed types file") << "malformed"
                                           << "XmlError: ";
-    QTest::newRow("types file deleted") << "deleted"
-                                        << "FileError: Cannot read";
-    QTest::newRow("types file became a folder") << "folder"
-                                                << "FileError: Cannot read";
+    QTest::newRow("types file unreadable") << "unreadable"
+                                           << "FileError: Cannot read";
     QTest::newRow("billion laughs") << "laughs"
                                     << "XmlError: ";
     QTest::newRow("cache file unreadable") << "cache"
@@ -481,11 +484,11 @@ void MissionLoadTest::failedLoadLeavesTheView() {
 
     if (failure == QLatin1String("malformed")) {
         writeFixture(path, typesHead + "<type name=\"b\">");
-    } else if (failure == QLatin1String("deleted")) {
-        QVERIFY(QFile::remove(path));
-    } else if (failure == QLatin1String("folder")) {
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QDir().mkdir(path));
+    } else if (failure == QLatin1String("unreadable")) {
+        // It exists, but cannot be read: 4 GiB (sparse) is more than the
+        // editor reads.
+        writeFixture(path, QByteArray());
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), off_t(1) << 32) == 0);
     } else if (failure == QLatin1String("laughs")) {
         writeFixture(path, billionLaughs());
     } else if (failure == QLatin1String("cache")) {
@@ -779,6 +782,109 @@ void MissionLoadTest::hintAndReadmeGiveTheSameMarkingCommand() {
     }
     QCOMPARE(commands, QStringList{readmeCommand});
     QVERIFY(firstSteps.contains(QStringLiteral("restart")));
+}
+
+void MissionLoadTest::vanishedFileLeavesTheList_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("deleted") << "missing"
+                             << "No such file or directory";
+    QTest::newRow("FIFO") << "fifo"
+                          << "Not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+    QTest::newRow("dangling link") << "dangling"
+                                   << "No such file or directory";
+}
+
+void MissionLoadTest::vanishedFileLeavesTheList() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Fixture f;
+    const QString gone = f.mission(QStringLiteral("old/first.xml"));
+    f.write(QStringLiteral("old/first.xml"), oneType("first"));
+    f.write(QStringLiteral("kept/kept.xml"), oneType("kept"));
+    f.load(f.mission(QStringLiteral("old")));
+    f.load(f.mission(QStringLiteral("kept")));
+    QCOMPARE(f.loader().prefixFile().size(), 2);
+    QVERIFY(QFile::remove(gone));
+    QVERIFY(makeNonFile(gone, kind));
+    f.write(QStringLiteral("kept/kept.xml"), oneType("kept2"));
+    f.write(QStringLiteral("new/second.xml"), oneType("second"));
+
+    // The next load drops the file with the scan's line and converts the
+    // others, those listed after it included.
+    StdoutCapture out;
+    f.load(f.mission(QStringLiteral("new")));
+    QCOMPARE(out.lines(), QStringList{QStringLiteral("Fehler beim Lesen der Datei %1: Cannot "
+                                                     "read '%1': %2")
+                                          .arg(gone, reason)});
+    QCOMPARE(f.loader().prefixFile(), (QStringList{f.mission(QStringLiteral("kept/kept.xml")),
+                                                   f.mission(QStringLiteral("new/second.xml"))}));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("first.csv"))),
+             cacheBytes("first,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("kept.csv"))), cacheBytes("kept2,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("second.csv"))),
+             cacheBytes("second,1,,,,,,,,,,,$"));
+    QCOMPARE(boxTexts(f.editor),
+             (QStringList{QStringLiteral("first.csv"), QStringLiteral("kept.csv"),
+                          QStringLiteral("second.csv")}));
+
+    // Dropped once: later loads neither report nor convert it.
+    f.load(QString());
+    QCOMPARE(out.lines().size(), 1);
+    QCOMPARE(f.loader().prefixFile().size(), 2);
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::namesNoCacheFileCanCarry_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("backslash") << "a\\b.xml";
+    QTest::newRow("drive prefix") << "c:x.xml";
+}
+
+void MissionLoadTest::namesNoCacheFileCanCarry() {
+    QFETCH(QString, name);
+    Fixture f;
+    for (int i = 0; i < 19; ++i)
+        f.write(QStringLiteral("t%1.xml").arg(i), oneType("t" + QByteArray::number(i)));
+    const QString path = f.mission(name);
+    f.write(name, oneType("unnamed"));
+
+    StdoutCapture out;
+    f.load(f.mission());
+    // The name is reported like a file that cannot be read; every other
+    // file is converted.
+    QCOMPARE(out.lines(),
+             QStringList{QStringLiteral("Fehler beim Lesen der Datei %1: The name '%2' does not "
+                                        "name a file directly inside 'CsvDataBase'")
+                             .arg(path, QString(name).replace(QStringLiteral(".xml"),
+                                                              QStringLiteral(".csv")))});
+    QCOMPARE(f.loader().prefixFile().size(), 19);
+    QVERIFY(!f.loader().prefixFile().contains(path));
+    QVERIFY(f.loader().searchedXmlFiles().contains(path));
+    for (int i = 0; i < 19; ++i) {
+        QCOMPARE(readFixture(cachePath(QStringLiteral("t%1.csv").arg(i))),
+                 cacheBytes("t" + QByteArray::number(i) + ",1,,,,,,,,,,,$"));
+    }
+    QCOMPARE(boxTexts(f.editor).size(), 19);
+    QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+}
+
+void MissionLoadTest::crashLeftoversGoAtTheNextStart() {
+    // A writer killed in the cache folder leaves its temporary files there:
+    // the next start removes them before it reads the cache.
+    WorkingDirectory wd;
+    writeFixture(cachePath(QStringLiteral("types.csv")), "a,1\n");
+    QVERIFY(crashWhileStaging(QStringLiteral("CsvDataBase"), 3));
+    QVERIFY(folderEntries(QStringLiteral("CsvDataBase")).filter(QStringLiteral(".tmp")).size() >=
+            3);
+    StdoutCapture out;
+    MossfenEditor editor(true);
+    QCOMPARE(folderEntries(QStringLiteral("CsvDataBase")),
+             QStringList{QStringLiteral("types.csv")});
+    QCOMPARE(boxTexts(editor), QStringList{QStringLiteral("types.csv")});
+    QVERIFY(out.lines().isEmpty());
 }
 
 QTEST_MAIN(MissionLoadTest)

@@ -127,6 +127,10 @@ private slots:
     void examineHead_data();
     void examineHead();
     void examineHeadReadsABoundedHead();
+    void fieldBeyondTwoGibibytes();
+    void workGrowsWithTheFileOnly_data();
+    void workGrowsWithTheFileOnly();
+    void hugeMalformedFileNamesItsFault();
 };
 
 void TypesXmlTest::readsTypeFields_data() {
@@ -695,6 +699,136 @@ void TypesXmlTest::examineHeadReadsABoundedHead() {
     const qint64 read = bytesReadSoFar() - before;
     QVERIFY2(read <= typesXml::rootLookBytes + 4096, qPrintable(QString::number(read)));
     QVERIFY2(read > typesXml::defaultChunkSize, qPrintable(QString::number(read)));
+}
+
+void TypesXmlTest::fieldBeyondTwoGibibytes() {
+    MOSSFEN_RUN_IN_CHILD(); // a crash ends the child run, not the suite
+    // A file of 160 MB whose one field expands through an entity of 1 MiB
+    // to 2.2 GB: within the expansion limit of the file's size, beyond what
+    // one piece of text (and so one cache file) can hold.
+    QByteArray xml;
+    xml.reserve(170 * 1024 * 1024);
+    xml += "<!--";
+    xml += QByteArray(160 * 1000 * 1000, ' ');
+    xml += "-->\n<!DOCTYPE types [<!ENTITY big \"" + QByteArray(1024 * 1024, 'x') +
+           "\">]>\n<types><type name=\"huge\"><nominal>" + QByteArray("&big;").repeated(2100) +
+           "</nominal></type></types>\n";
+    QVERIFY(qint64(2100) * 1024 * 1024 < typesXml::expansionLimit(xml.size()));
+    try {
+        typesXml::typesToCsv(xml, QStringLiteral("/mission/types.xml"), "\n");
+        QFAIL("no error");
+    } catch (const XmlError& error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("/mission/types.xml: line 3, column ")),
+                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("more text than")),
+                 qPrintable(error.message()));
+    }
+}
+
+void TypesXmlTest::workGrowsWithTheFileOnly_data() {
+    // Each file: `head`, then `count` times `unit` ('#' in it stands for the
+    // unit's number), then `tail`, all under the root.
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<qint64>("fieldSize");
+    QTest::addColumn<QString>("fault");
+
+    const QByteArray attribute = " a#=\"1\"";
+    const int many = 300000;
+    const int deep = 1000000;
+    QTest::newRow("300,000 attributes")
+        << QByteArray("<type name=\"a\"") << attribute << many
+        << QByteArray("><nominal>2</nominal></type>") << 1 << 1 << qint64(1) << QString();
+    QTest::newRow("300,000 attributes, the last repeated")
+        << QByteArray("<type name=\"a\"") << attribute << many << QByteArray(" a0=\"2\"/>") << 0
+        << 0 << qint64(0) << "duplicate attribute";
+    QTest::newRow("300,000 attributes of flags")
+        << QByteArray("<type name=\"a\"><flags") << attribute << many << QByteArray("/></type>")
+        << 1 << 9 << qint64(2 * many - 1) /* "1,1,...,1" */ << QString();
+    QTest::newRow("1,000,000 elements") << QByteArray() << QByteArray("<type name=\"a\"/>") << deep
+                                        << QByteArray() << deep << 0 << qint64(1) << QString();
+    QTest::newRow("nested 1,000,000 deep")
+        << QByteArray("<type name=\"a\"><nominal>3</nominal>") << QByteArray("<x>") << deep
+        << QByteArray("</x>").repeated(deep) + "</type>" << 1 << 1 << qint64(1) << QString();
+    QTest::newRow("nested 1,000,000 deep, unclosed")
+        << QByteArray("<type name=\"a\">") << QByteArray("<x>") << deep << QByteArray("</type>")
+        << 0 << 0 << qint64(0) << "line 1";
+    QTest::newRow("a field of 20 MB")
+        << QByteArray("<type name=\"a\"><cost>") << QByteArray("c") << 20 * 1000 * 1000
+        << QByteArray("</cost></type>") << 1 << 12 << qint64(20 * 1000 * 1000) << QString();
+}
+
+void TypesXmlTest::workGrowsWithTheFileOnly() {
+    // Each file converts in work proportional to its size, so well within
+    // a limit of processor time that work growing with the square of a
+    // count would pass by far; the limit ends the child run, not the suite.
+    MOSSFEN_RUN_IN_CHILD();
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, unit);
+    QFETCH(int, count);
+    QFETCH(QByteArray, tail);
+    QFETCH(int, records);
+    QFETCH(int, field);
+    QFETCH(qint64, fieldSize);
+    QFETCH(QString, fault);
+    QByteArray body = head;
+    const int number = unit.indexOf('#');
+    if (number < 0) {
+        body += unit.repeated(count);
+    } else {
+        for (int i = 0; i < count; ++i)
+            body += unit.left(number) + QByteArray::number(i) + unit.mid(number + 1);
+    }
+    body += tail;
+    const QByteArray xml = types(body);
+
+    const ResourceLimit processorTime(RLIMIT_CPU, 60);
+    QVERIFY(processorTime.isSet());
+    try {
+        const QByteArray csv = typesXml::typesToCsv(xml, QStringLiteral("types.xml"), "\n");
+        QVERIFY2(fault.isEmpty(), "no error");
+        // One line per record (no field here holds a line break).
+        QCOMPARE(int(csv.count('\n')), records);
+        const std::vector<QStringList> first = csv::readCache(csv.left(csv.indexOf('\n') + 1));
+        QCOMPARE(first.size(), size_t(1));
+        QCOMPARE(first.front().size(), typesXml::fieldCount);
+        QCOMPARE(first.front().at(0), QStringLiteral("a"));
+        QCOMPARE(qint64(first.front().at(field).size()), fieldSize);
+    } catch (const XmlError& error) {
+        QVERIFY2(!fault.isEmpty(), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(fault), qPrintable(error.message()));
+    }
+}
+
+void TypesXmlTest::hugeMalformedFileNamesItsFault() {
+    // A malformed file far larger than the memory left beside it: the
+    // description of its fault is read a piece at a time. (Here 60 MB with
+    // 100 MB to spare, as 1.2 GB beside the most one string can hold.)
+    if (sanitizerReservesAddressSpace())
+        QSKIP("the sanitizer reserves more address space than any limit leaves");
+    MOSSFEN_RUN_IN_CHILD();
+    QByteArray xml;
+    xml.reserve(61 * 1000 * 1000);
+    xml += "<types>\n";
+    const QByteArray element = "<item note=\"" + QByteArray(86, 'n') + "\"/>\n";
+    for (int i = 0; i < 600000; ++i)
+        xml += element;
+    xml += "</typos>\n";
+    const AddressSpaceLimit limit(100 * 1024 * 1024);
+    QVERIFY(limit.isSet());
+    try {
+        typesXml::typesToCsv(xml, QStringLiteral("/mission/types.xml"), "\n");
+        QFAIL("no error");
+    } catch (const XmlError& error) {
+        QCOMPARE(error.message(), QStringLiteral("/mission/types.xml: line 600002, column 8: "
+                                                 "Opening and ending tag mismatch."));
+    } catch (const std::bad_alloc&) {
+        QFAIL("the description ran out of memory");
+    }
 }
 
 QTEST_GUILESS_MAIN(TypesXmlTest)

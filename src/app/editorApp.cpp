@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -38,6 +39,11 @@ int runMainWindow() {
 }
 
 int runEditor() {
+    // Standard output may be a pipe whose reader is gone (the launcher's log
+    // reader, a terminal closed): a write there fails and is ignored like
+    // every failed write of a diagnostic line, instead of ending the editor
+    // and all the work not yet exported.
+    std::signal(SIGPIPE, SIG_IGN);
     // The command line is not handed to the application object: the editor
     // honours no options, Qt's own included.
     static int argc = 1;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The program entry's steps, each under the guard: the application object,
-// then runMainWindow(). Returns the exit status.
+// The program entry's steps, each under the guard: a closed standard output
+// made harmless (SIGPIPE ignored), the application object, then
+// runMainWindow(). Returns the exit status.
 int runEditor();
 
 // With an application object in place: builds the main window, sets its

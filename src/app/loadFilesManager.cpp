@@ -68,19 +68,20 @@ void LoadFilesManager::examineXmlFile(const QString& path) {
             findings.addUnmarkedList(path);
         if (kind != typesXml::HeadKind::TypesFile)
             return;
-        // Its cache file could not carry the name's bytes: it is reported
-        // like a file that cannot be read rather than lost without a word.
-        if (nativeFile::hasUndecodableBytes(QFileInfo(path).fileName())) {
-            throw EncodingError(QStringLiteral("The file name is not valid UTF-8, so no cache "
-                                               "file can be named after it"));
-        }
+        // A name no cache file can be named after is reported like a file
+        // that cannot be read rather than stopping the conversion later.
+        csvCache::checkNameCarried(path);
         listTypesFile(path);
         ++findings.typesFiles;
     } catch (const MossfenError& error) {
         ++findings.unreadable;
-        // The German line is the system's own wording, kept exactly.
-        printLine(QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(path, error.message()));
+        reportUnreadable(path, error.message());
     }
+}
+
+void LoadFilesManager::reportUnreadable(const QString& path, const QString& message) {
+    // The German line is the system's own wording, kept exactly.
+    printLine(QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(path, message));
 }
 
 void LoadFilesManager::listTypesFile(const QString& path) {
@@ -89,11 +90,27 @@ void LoadFilesManager::listTypesFile(const QString& path) {
 }
 
 void LoadFilesManager::sendDataToConvertXmlToCsv() {
-    if (!m_conversions) {
-        ConvertXmlToCsv converter(m_prefixFile);
-        return;
-    }
     // Taken over even when the conversion fails: the next load starts anew.
-    const std::unique_ptr<ConversionsAhead> started = std::move(m_conversions);
-    ConvertXmlToCsv converter(m_prefixFile, *started);
+    std::unique_ptr<ConversionsAhead> started = std::move(m_conversions);
+    if (!started) {
+        started = std::make_unique<ConversionsAhead>(nativeLineBreak());
+        for (const QString& path : m_prefixFile)
+            started->add(path);
+    }
+    try {
+        ConvertXmlToCsv converter(m_prefixFile, *started);
+    } catch (...) {
+        dropVanishedFiles(*started);
+        throw;
+    }
+    dropVanishedFiles(*started);
+}
+
+void LoadFilesManager::dropVanishedFiles(ConversionsAhead& conversions) {
+    // A listed file that is gone would otherwise stop every later load of
+    // the run: it leaves the list, reported like a file that cannot be read.
+    for (const ConversionsAhead::Dropped& file : conversions.dropped()) {
+        m_prefixFile.removeAll(file.path);
+        reportUnreadable(file.path, file.message);
+    }
 }

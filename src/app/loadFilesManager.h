@@ -36,7 +36,10 @@ public:
     // when the cache folder exists, written in list order (see
     // ConversionsAhead); sendDataToConvertXmlToCsv completes that work.
     void loadXmlWithPrefix(const QString& folderPath);
-    // Converts every types file found in this run into the cache.
+    // Converts every types file found in this run into the cache. A listed
+    // file that no longer exists as a regular file leaves the list, with the
+    // scan's line for a file that cannot be read; a file that exists but
+    // fails stops the conversion.
     void sendDataToConvertXmlToCsv();
 
     const QString& missionFolderPath() const { return m_missionFolderPath; }
@@ -49,6 +52,8 @@ public:
 private:
     void examineXmlFile(const QString& path);
     void listTypesFile(const QString& path);
+    void dropVanishedFiles(ConversionsAhead& conversions);
+    static void reportUnreadable(const QString& path, const QString& message);
 
     // The conversion of the listed files, started by the scan so that the
     // parsing runs beside it; handed to the conversion that follows.

@@ -1,9 +1,12 @@
 #include "app/showXmlData.h"
 
+#include "base/mossfenError.h"
 #include "core/recordFolder.h"
 #include "formats/csvFormat.h"
+#include "io/fileIo.h"
 #include "ui_form.h"
 #include "widgets/busyGuard.h"
+#include "widgets/errorReport.h"
 #include "widgets/guard.h"
 #include "widgets/memoryHeadroom.h"
 #include "widgets/rowFilter.h"
@@ -52,14 +55,18 @@ void rebuildWithout(QTableWidget& table, const std::vector<bool>& remove) {
             kept.push_back(table.takeItem(row, column));
         hidden.push_back(table.isRowHidden(row));
     }
+    // Fewer rows than the table had: every index fits.
     table.setRowCount(0);
-    table.setRowCount(static_cast<int>(hidden.size()));
+    table.setRowCount(qtSize(qint64(hidden.size()), "The type table's rows"));
+    const auto width = static_cast<std::size_t>(columns);
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (kept[i])
-            table.setItem(static_cast<int>(i) / columns, static_cast<int>(i) % columns, kept[i]);
+        if (kept[i]) {
+            table.setItem(qtSize(qint64(i / width), "A row"), qtSize(qint64(i % width), "A column"),
+                          kept[i]);
+        }
     }
     for (std::size_t row = 0; row < hidden.size(); ++row)
-        table.setRowHidden(static_cast<int>(row), hidden[row]);
+        table.setRowHidden(qtSize(qint64(row), "A row"), hidden[row]);
 }
 
 } // namespace
@@ -70,9 +77,21 @@ ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : m_ui(ui) {
     for (int column = nameColumn + 1; column < columnCount; ++column)
         m_ui.xmlTable->setColumnHidden(column, true);
     RowFilter::of(m_ui.xmlTable); // follows the rows from the first one on
+    removeStaleCacheFiles();
     loadFileFilter();
     connectGuarded(m_ui.searchTypeName, &QLineEdit::textChanged, this,
                    [this](const QString& text) { typeNameFilter(text); });
+}
+
+void ShowXmlData::removeStaleCacheFiles() {
+    csvCache::ensureFolder();
+    try {
+        fileIo::removeStaleTemporaries(csvCache::folder());
+    } catch (const FileError& error) {
+        // Left over, it harms nothing but the space it takes: the start goes
+        // on, and the line says what is left.
+        printLine(error.message());
+    }
 }
 
 void ShowXmlData::loadFileFilter() {
@@ -116,9 +135,14 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
             memoryHeadroom::require(memoryHeadroom::forTextItems(records, sourceColumn + 1));
             try {
                 const RowFilter::BulkFill fill(&table, first);
-                table.setRowCount(first + static_cast<int>(records.size()));
-                for (std::size_t i = 0; i < records.size(); ++i)
-                    addTableRow(table, first + static_cast<int>(i), records[i], fileName);
+                // The rows of all checked files together: more than the
+                // table holds fails here, before any row is added.
+                const int rows =
+                    qtSize(qint64(first) + qint64(records.size()), "The type table's rows");
+                table.setRowCount(rows);
+                for (int row = first; row < rows; ++row)
+                    addTableRow(table, row, records[static_cast<std::size_t>(row - first)],
+                                fileName);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -141,7 +165,7 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
 
 void ShowXmlData::addTableRow(QTableWidget& table, int row, const QStringList& record,
                               const QString& fileName) {
-    const int fields = std::min(static_cast<int>(record.size()), sourceColumn);
+    const int fields = std::min(record.size(), sourceColumn);
     for (int column = 0; column < fields; ++column)
         table.setItem(row, column, new QTableWidgetItem(record.at(column).trimmed()));
     table.setItem(row, sourceColumn, new QTableWidgetItem(fileName));

@@ -25,7 +25,8 @@ public:
     static constexpr int columnCount = 14;
     static constexpr int sourceColumn = 13;
 
-    // Reads the cache at once; an unreadable cache file escapes as an error.
+    // Removes what a conversion that crashed left in the cache folder, then
+    // reads the cache; an unreadable cache file escapes as an error.
     explicit ShowXmlData(Ui_MainWindow& ui);
 
     // Re-reads the cache folder (created when missing) and rebuilds the file
@@ -53,6 +54,11 @@ public:
     const QStringList& visible_content() const { return m_visible_content; }
 
 private:
+    // Ensures the cache folder and removes the temporary files that writers
+    // which ended without cleaning up left in it (fileIo); a file that
+    // cannot be removed is named on standard output.
+    static void removeStaleCacheFiles();
+
     Ui_MainWindow& m_ui;
     CsvFiles m_csvFilesDict;
     QStringList m_visible_content;

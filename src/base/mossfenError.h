@@ -81,3 +81,12 @@ class DataError : public MossfenError {
 public:
     explicit DataError(const QString& message);
 };
+
+// The most bytes one QByteArray (or 16-bit units one QString) holds: Qt's
+// int size less the block's header and final NUL, with some to spare.
+constexpr qint64 largestQtSize = 0x7FFFFFFF - 64;
+
+// `size`, a size or count that comes from input, as the int that Qt's
+// strings and containers take. DataError naming `what` when it is beyond
+// largestQtSize (or negative): never a silent narrowing.
+int qtSize(qint64 size, const char* what);

@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+#include "base/mossfenError.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -87,13 +89,15 @@ qint64 characterCount(const char* data, qint64 size) {
     return count;
 }
 
-QString decodeKeepingMarks(const char* data, int size) {
+QString decodeKeepingMarks(const char* data, qint64 size) {
     static const char mark[] = "\xEF\xBB\xBF";
-    int marks = 0;
+    qint64 marks = 0;
     while (size - 3 * marks >= 3 && std::memcmp(data + 3 * marks, mark, 3) == 0)
         ++marks;
-    const QString rest = QString::fromUtf8(data + 3 * marks, size - 3 * marks);
-    return marks ? QString(marks, QChar(0xFEFF)) + rest : rest;
+    // UTF-8 takes at least as many bytes as the text has 16-bit units.
+    const QString rest =
+        QString::fromUtf8(data + 3 * marks, qtSize(size - 3 * marks, "A text to decode"));
+    return marks ? QString(qtSize(marks, "A text to decode"), QChar(0xFEFF)) + rest : rest;
 }
 
 } // namespace utf8

@@ -16,7 +16,8 @@ qint64 firstInvalidByte(const char* data, qint64 size);
 qint64 characterCount(const char* data, qint64 size);
 
 // The text of `size` bytes of valid UTF-8, every byte-order mark kept as the
-// character U+FEFF (QString::fromUtf8 drops one at the start).
-QString decodeKeepingMarks(const char* data, int size);
+// character U+FEFF (QString::fromUtf8 drops one at the start). DataError
+// when `size` is beyond what one QString holds.
+QString decodeKeepingMarks(const char* data, qint64 size);
 
 } // namespace utf8

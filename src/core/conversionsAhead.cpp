@@ -1,8 +1,10 @@
 #include "core/conversionsAhead.h"
 
+#include "base/mossfenError.h"
 #include "core/convertXmlToCsv.h"
 #include "formats/types/typesXml.h"
 #include "io/fileIo.h"
+#include "io/nativeFile.h"
 
 namespace {
 
@@ -14,6 +16,10 @@ constexpr std::size_t filesAhead = 8;
 
 void writeCacheFile(const QString& xmlPath, const QByteArray& content) {
     fileIo::writeAtomically(csvCache::cachePathFor(xmlPath), content);
+}
+
+QString readError(const QString& path, const QString& reason) {
+    return FileError(path, QStringLiteral("read"), reason).message();
 }
 
 } // namespace
@@ -33,7 +39,7 @@ ConversionsAhead::~ConversionsAhead() {
 void ConversionsAhead::add(const QString& path) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.push_back(Job{path, false, QByteArray(), nullptr});
+        m_jobs.push_back(Job{path, false, QByteArray(), nullptr, QString()});
         ++m_unwritten;
     }
     // Started with the first file. Where no thread can be started, finish()
@@ -78,11 +84,37 @@ void ConversionsAhead::finish() {
         std::rethrow_exception(m_failure);
 }
 
+std::vector<ConversionsAhead::Dropped> ConversionsAhead::dropped() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dropped;
+}
+
+void ConversionsAhead::convertJob(const QString& path, QByteArray& content,
+                                  QString& vanished) const {
+    const QString notRegular = nativeFile::notRegularFile(path);
+    if (!notRegular.isNull())
+        vanished = readError(path, notRegular);
+    else
+        content = typesXml::convertFile(path, m_lineBreak);
+}
+
+void ConversionsAhead::writeJob(const Job& job) {
+    if (job.vanished.isNull()) {
+        writeCacheFile(job.path, job.content);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dropped.push_back(Dropped{job.path, job.vanished});
+}
+
 void ConversionsAhead::finishHere() {
-    for (Job& job : m_jobs)
-        writeCacheFile(job.path, typesXml::convertFile(job.path, m_lineBreak));
-    m_jobs.clear();
-    m_unwritten = 0;
+    while (!m_jobs.empty()) {
+        Job& job = m_jobs.front();
+        convertJob(job.path, job.content, job.vanished);
+        writeJob(job);
+        m_jobs.pop_front();
+        --m_unwritten;
+    }
 }
 
 void ConversionsAhead::convert() {
@@ -99,14 +131,16 @@ void ConversionsAhead::convert() {
         Job& job = m_jobs[m_started++];
         lock.unlock();
         QByteArray content;
+        QString vanished;
         std::exception_ptr error;
         try {
-            content = typesXml::convertFile(job.path, m_lineBreak);
+            convertJob(job.path, content, vanished);
         } catch (...) {
             error = std::current_exception();
         }
         lock.lock();
         job.content = std::move(content);
+        job.vanished = std::move(vanished);
         job.error = error;
         job.done = true;
         m_changed.notify_all();
@@ -129,7 +163,7 @@ void ConversionsAhead::write() {
         std::exception_ptr error = job.error;
         if (!error) {
             try {
-                writeCacheFile(job.path, job.content);
+                writeJob(job);
             } catch (...) {
                 error = std::current_exception();
             }

@@ -16,6 +16,11 @@
 // converting and writing the files one after another in list order: the
 // first file that fails to convert or to write stops it, every file before
 // it is written, none after it, whichever thread finished first.
+//
+// A file of the list that no longer exists as a regular file (it was
+// deleted, or a folder, a FIFO or a link to nothing stands in its place) is
+// passed over: no cache file is written for it and it is named among the
+// dropped files; a file that exists but fails still stops the conversion.
 class ConversionsAhead {
 public:
     explicit ConversionsAhead(const char* lineBreak);
@@ -33,13 +38,28 @@ public:
     // rethrows the error of the first file that failed.
     void finish();
 
+    // A file passed over: its path and why it is not a regular file, in
+    // the words of the error reading it gives.
+    struct Dropped {
+        QString path;
+        QString message;
+    };
+    // The files passed over so far, in list order (up to the first failure).
+    std::vector<Dropped> dropped();
+
 private:
     struct Job {
         QString path;
         bool done = false;
         QByteArray content;
         std::exception_ptr error;
+        QString vanished; // why it was passed over, or null
     };
+
+    // Converts a job's file; sets `vanished` instead when it is gone.
+    void convertJob(const QString& path, QByteArray& content, QString& vanished) const;
+    // Writes a converted job's cache file, or counts it as dropped.
+    void writeJob(const Job& job);
 
     void convert();
     void write();
@@ -54,5 +74,6 @@ private:
     bool m_writing = false;
     bool m_stopping = false;
     std::exception_ptr m_failure;
+    std::vector<Dropped> m_dropped; // written by the writer under the mutex
     std::vector<std::thread> m_threads;
 };

@@ -4,6 +4,7 @@
 #include "base/utf8.h"
 #include "io/fileArena.h"
 #include "io/fileIo.h"
+#include "io/nativeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,14 @@ QString cachePathFor(const QString& xmlPath) {
     if (name.endsWith(QLatin1String(".xml")))
         name.chop(4);
     return fileIo::childPath(folder(), name + QStringLiteral(".csv"));
+}
+
+void checkNameCarried(const QString& xmlPath) {
+    if (nativeFile::hasUndecodableBytes(QFileInfo(xmlPath).fileName())) {
+        throw EncodingError(QStringLiteral("The file name is not valid UTF-8, so no cache "
+                                           "file can be named after it"));
+    }
+    cachePathFor(xmlPath);
 }
 
 Files read(const QStringList& names) {

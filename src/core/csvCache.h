@@ -19,8 +19,15 @@ QString folder();
 void ensureFolder();
 
 // The cache file of a types file: its name without ".xml", then ".csv",
-// directly in the cache folder.
+// directly in the cache folder. UnsafePathError when that name would not
+// name a file directly in the folder (see fileIo::childPath).
 QString cachePathFor(const QString& xmlPath);
+
+// Throws when no cache file can be named after the types file at `xmlPath`:
+// EncodingError for a name that is not valid UTF-8 (the cache file could
+// not carry its bytes), UnsafePathError for one that cachePathFor refuses
+// (a backslash, a drive prefix, ...).
+void checkNameCarried(const QString& xmlPath);
 
 // Cache file name (with ".csv") to the file's whole content, checked to be
 // UTF-8 when read. The contents are views of the memory all files of one

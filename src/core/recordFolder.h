@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/mossfenError.h"
 #include "io/nativeFile.h"
 #include "records/recordStore.h"
 
@@ -31,7 +32,7 @@ public:
     explicit JsonFiles(const QString& folder);
 
     // The entries' names, in the order the file system lists them.
-    int size() const { return static_cast<int>(m_entries.size()); }
+    int size() const { return qtSize(qint64(m_entries.size()), "The number of entries"); }
     const QString& name(int index) const { return m_entries[static_cast<std::size_t>(index)].name; }
 
     // The whole content of the entry `index`, valid until the next read.

@@ -1,5 +1,6 @@
 #include "formats/csvFormat.h"
 
+#include "base/mossfenError.h"
 #include "base/utf8.h"
 
 #include <algorithm>
@@ -54,14 +55,35 @@ QByteArray writeCache(const std::vector<QStringList>& records, const char* lineB
     return bytes;
 }
 
-void appendField(QByteArray& content, const char* data, int size) {
-    const char* end = data + size;
+namespace {
+
+// The first character that calls for quotes, or `end`.
+const char* firstSpecial(const char* data, const char* end) {
     const char* special = data;
     while (special != end && *special != ',' && *special != '"' && *special != '\r' &&
            *special != '\n')
         ++special;
+    return special;
+}
+
+// The bytes a field takes when it needs quotes from `special` on.
+qint64 quotedSize(const char* special, const char* end, qint64 size) {
+    return special == end ? size : size + 2 + std::count(special, end, '"');
+}
+
+} // namespace
+
+qint64 quotedSize(const char* data, qint64 size) {
+    const char* end = data + size;
+    return quotedSize(firstSpecial(data, end), end, size);
+}
+
+void appendField(QByteArray& content, const char* data, qint64 size) {
+    const char* end = data + size;
+    const char* special = firstSpecial(data, end);
+    qtSize(content.size() + quotedSize(special, end, size), "The cache content");
     if (special == end) {
-        content.append(data, size);
+        content.append(data, qtSize(size, "A field"));
         return;
     }
     content += '"';
@@ -69,10 +91,10 @@ void appendField(QByteArray& content, const char* data, int size) {
     for (const char* c = special; c != end; ++c) {
         if (*c != '"')
             continue;
-        content.append(start, static_cast<int>(c + 1 - start)); // the quote, then again
+        content.append(start, qtSize(c + 1 - start, "A field")); // the quote, then again
         start = c;
     }
-    content.append(start, static_cast<int>(end - start));
+    content.append(start, qtSize(end - start, "A field"));
     content += '"';
 }
 

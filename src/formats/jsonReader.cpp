@@ -438,9 +438,9 @@ namespace json {
 RecordObject read(const QByteArray& utf8) {
     const qint64 invalid = utf8::firstInvalidByte(utf8.constData(), utf8.size());
     if (invalid >= 0) {
-        throw EncodingError::invalidUtf8(
-            QStringLiteral("The JSON text"),
-            static_cast<unsigned char>(utf8.at(static_cast<int>(invalid))), invalid);
+        throw EncodingError::invalidUtf8(QStringLiteral("The JSON text"),
+                                         static_cast<unsigned char>(utf8.constData()[invalid]),
+                                         invalid);
     }
     return Parser(utf8.constData(), utf8.size()).document();
 }

@@ -121,7 +121,7 @@ QByteArray write(const RecordObject& value, const char* lineBreak) {
     LayoutWriter writer(lineBreak);
     records::walk(value, writer);
     const std::string& text = writer.text();
-    return QByteArray(text.data(), static_cast<int>(text.size()));
+    return QByteArray(text.data(), qtSize(qint64(text.size()), "A JSON text"));
 }
 
 } // namespace json

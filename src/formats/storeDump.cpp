@@ -1,5 +1,6 @@
 #include "formats/storeDump.h"
 
+#include "base/mossfenError.h"
 #include "formats/literalNotation.h"
 
 #include <algorithm>
@@ -268,6 +269,7 @@ void StoreDump::flushBatch() {
 QByteArray StoreDump::text() {
     QByteArray bytes;
     for (const iovec& piece : pieces())
-        bytes.append(static_cast<const char*>(piece.iov_base), static_cast<int>(piece.iov_len));
+        bytes.append(static_cast<const char*>(piece.iov_base),
+                     qtSize(qint64(piece.iov_len), "A dumped piece"));
     return bytes;
 }

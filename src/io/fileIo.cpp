@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -67,30 +69,185 @@ int writeFully(int fd, const char* data, qint64 size) {
     return 0;
 }
 
-// Names for new temporary files: hidden, short, never ending in ".json".
-// Each takes a random part drawn once and a counter, so that many files
-// cost one draw; a name taken meanwhile leads to a new draw.
+// The names of temporary files: ".mossfen-", 10 random letters or digits,
+// "-", a counter in base 36, ".tmp". The counter 0 names the guard of the
+// names that share the random part (see TemporaryNames).
+constexpr char temporaryStart[] = ".mossfen-";
+constexpr int temporaryRandomLength = 10;
+constexpr int temporaryPrefixLength = 9 + temporaryRandomLength + 1;
+constexpr char temporaryEnd[] = ".tmp";
+
+// The random part and its "-" of a temporary file's name, or an empty
+// text for a name of any other form.
+QByteArray temporaryPrefix(const QByteArray& name) {
+    const auto isLetterOrDigit = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    if (!name.startsWith(temporaryStart) || !name.endsWith(temporaryEnd) ||
+        name.size() <= temporaryPrefixLength + 4 || name.at(temporaryPrefixLength - 1) != '-')
+        return QByteArray();
+    for (int i = 9; i < temporaryPrefixLength - 1; ++i) {
+        if (!isLetterOrDigit(name.at(i)))
+            return QByteArray();
+    }
+    for (int i = temporaryPrefixLength; i < name.size() - 4; ++i) {
+        if (!isLetterOrDigit(name.at(i)))
+            return QByteArray();
+    }
+    return name.left(temporaryPrefixLength);
+}
+
+QByteArray guardName(const QByteArray& prefix) {
+    return prefix + '0' + temporaryEnd;
+}
+
+// Whether the descriptor `fd` is the file that stands at `name` in the
+// folder `dirFd` (not following a link): the name was not removed or
+// replaced since the file was opened.
+bool stillNamed(int dirFd, const QByteArray& name, int fd) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 &&
+           ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Takes an advisory lock on `fd`; waits for it unless `wait` is false.
+// Returns 0 or the system's error (EWOULDBLOCK: another holds it).
+int lock(int fd, bool wait) {
+    while (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// Names for new temporary files in one folder: hidden, short, never ending
+// in ".json". Each takes a random part drawn once and a counter, so that
+// many files cost one draw; a name taken meanwhile leads to a new draw.
+//
+// Before the first name of a draw, its guard file is made and locked
+// (flock), and it stays locked until these names are done with: a
+// temporary file whose guard is locked belongs to a writer still at work
+// (in this process or another), one whose guard is not to a writer that
+// ended without removing it (see removeStaleTemporaries).
 class TemporaryNames {
 public:
-    TemporaryNames() { draw(); }
-    QByteArray next() {
-        QByteArray name = m_prefix;
+    TemporaryNames() = default;
+    ~TemporaryNames() { release(); }
+    TemporaryNames(const TemporaryNames&) = delete;
+    TemporaryNames& operator=(const TemporaryNames&) = delete;
+
+    // A new name in the folder `dirFd` (always the same folder), its guard
+    // made first. Returns 0 or the system's error.
+    int next(int dirFd, QByteArray& name) {
+        m_dirFd = dirFd;
+        if (!m_guarded) {
+            if (const int error = guard())
+                return error;
+        }
+        name = m_prefix;
         name += QByteArray::number(++m_count, 36);
-        name += ".tmp";
-        return name;
+        name += temporaryEnd;
+        return 0;
     }
-    void draw() {
-        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        m_prefix = ".mossfen-XXXXXXXXXX-";
-        for (int i = 9; i < 19; ++i)
-            m_prefix[i] = letters[QRandomGenerator::global()->bounded(36)];
-        m_count = 0;
+    // The next name takes a new random part.
+    void draw() { m_guarded = false; }
+    // Every file of these names is renamed or removed by now: the guards
+    // go. A further name makes a guard anew.
+    void release() {
+        for (const auto& [fd, name] : m_guards) {
+            ::unlinkat(m_dirFd, name.constData(), 0);
+            ::close(fd);
+        }
+        m_guards.clear();
+        m_guarded = false;
     }
 
 private:
+    // Draws a random part whose guard can be made, makes it and locks it.
+    int guard() {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_prefix = temporaryStart;
+            for (int i = 0; i < temporaryRandomLength; ++i)
+                m_prefix += letters[QRandomGenerator::global()->bounded(36)];
+            m_prefix += '-';
+            const QByteArray name = guardName(m_prefix);
+            const int fd = ::openat(m_dirFd, name.constData(),
+                                    O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                return errno;
+            if (const int error = lock(fd, true)) {
+                ::unlinkat(m_dirFd, name.constData(), 0);
+                ::close(fd);
+                return error;
+            }
+            // A cleaner that took the lock first, before it was taken here,
+            // may have removed the new guard: then draw again.
+            if (!stillNamed(m_dirFd, name, fd)) {
+                ::close(fd);
+                continue;
+            }
+            m_guards.emplace_back(fd, name);
+            m_count = 0;
+            m_guarded = true;
+            return 0;
+        }
+        return EEXIST;
+    }
+
+    int m_dirFd = -1;
+    std::vector<std::pair<int, QByteArray>> m_guards; // descriptor, name
     QByteArray m_prefix;
     qint64 m_count = 0;
+    bool m_guarded = false;
 };
+
+// Removes the temporary files among `entries` of the folder `dirFd` whose
+// writer is gone (see removeStaleTemporaries).
+void removeStaleAt(int dirFd, const QString& folder,
+                   const std::vector<nativeFile::Entry>& entries) {
+    // The files of each random part, as the listing found them; only
+    // regular files are the editor's, a link of such a name is left alone.
+    QMap<QByteArray, QList<QByteArray>> groups;
+    for (const nativeFile::Entry& entry : entries) {
+        if (entry.kind != nativeFile::EntryKind::Regular)
+            continue;
+        const QByteArray prefix = temporaryPrefix(entry.bytes);
+        if (!prefix.isEmpty())
+            groups[prefix].append(entry.bytes);
+    }
+    const auto remove = [&](const QByteArray& name) {
+        if (::unlinkat(dirFd, name.constData(), 0) != 0 && errno != ENOENT) {
+            const int error = errno;
+            fail(QDir(folder).filePath(QFile::decodeName(name)), "remove", error);
+        }
+    };
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        const QByteArray guard = guardName(group.key());
+        // The guard is opened by its name, whether the listing showed it or
+        // not: a writer makes it before any other file of its names.
+        Descriptor guardFd(
+            ::openat(dirFd, guard.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (guardFd.get() < 0 && errno != ENOENT)
+            continue; // not the editor's, or not to be told
+        if (guardFd.get() >= 0 &&
+            (lock(guardFd.get(), false) != 0 || !stillNamed(dirFd, guard, guardFd.get())))
+            continue; // a writer is at work
+        // The writer is gone. Without a guard, it ended (it removes its guard
+        // last) or wrote before guards were made: its files are left over.
+        // A file renamed into place meanwhile is no longer of these names.
+        for (const QByteArray& name : group.value()) {
+            if (name != guard)
+                remove(name);
+        }
+        if (guardFd.get() >= 0)
+            remove(guard); // still locked here, so no writer takes it meanwhile
+    }
+}
 
 // What stands at `name` in the folder `dirFd` (not following a link).
 std::optional<struct stat> entryAt(int dirFd, const QByteArray& name) {
@@ -122,7 +279,8 @@ QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing,
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
         if (attempt > 0)
             names.draw();
-        temporary = names.next();
+        if (const int error = names.next(dirFd, temporary))
+            fail(path(), "write", error);
         file.reset(::openat(dirFd, temporary.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             keepMode ? 0600 : mode));
@@ -169,6 +327,11 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
         fail(path, "write", errno);
 }
 
+void removeStaleTemporaries(const QString& folder) {
+    const nativeFile::Folder opened(folder, QStringLiteral("list"));
+    removeStaleAt(opened.fd(), folder, opened.entries());
+}
+
 struct FolderWriter::State {
     QString folder;
     Descriptor folderFd;
@@ -190,16 +353,21 @@ FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<Sta
     if (m_state->folderFd.get() < 0)
         fail(folder, "write into", errno);
     // One listing answers exists() for every name; without it (the folder
-    // cannot be listed) each name is looked up on its own.
+    // cannot be listed) each name is looked up on its own. What a writer
+    // that crashed left in the folder goes first.
+    std::vector<nativeFile::Entry> entries;
     try {
-        QSet<QByteArray> names;
-        for (const nativeFile::Entry& entry :
-             nativeFile::entriesAt(m_state->folderFd.get(), folder))
-            names.insert(entry.bytes);
-        m_state->listing = std::move(names);
+        entries = nativeFile::entriesAt(m_state->folderFd.get(), folder);
     } catch (const FileError&) {
-        m_state->listing.reset();
+        return;
     }
+    removeStaleAt(m_state->folderFd.get(), folder, entries);
+    QSet<QByteArray> names;
+    for (const nativeFile::Entry& entry : entries) {
+        if (temporaryPrefix(entry.bytes).isEmpty())
+            names.insert(entry.bytes);
+    }
+    m_state->listing = std::move(names);
 }
 
 FolderWriter::~FolderWriter() {
@@ -254,6 +422,7 @@ void FolderWriter::commit() {
             fail(QDir(m_state->folder).filePath(QFile::decodeName(name)), "write", error);
         }
     }
+    m_state->names.release();
     if (::fsync(m_state->folderFd.get()) != 0)
         fail(m_state->folder, "write into", errno);
 }
@@ -279,7 +448,7 @@ QString decodeUtf8(const QByteArray& bytes, const QString& what) {
     const qint64 invalid = utf8::firstInvalidByte(bytes.constData(), bytes.size());
     if (invalid >= 0) {
         throw EncodingError::invalidUtf8(
-            what, static_cast<unsigned char>(bytes.at(static_cast<int>(invalid))), invalid);
+            what, static_cast<unsigned char>(bytes.constData()[invalid]), invalid);
     }
     return utf8::decodeKeepingMarks(bytes.constData(), bytes.size());
 }

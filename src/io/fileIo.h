@@ -11,11 +11,21 @@ namespace fileIo {
 
 // Writes `bytes` so that a failure part-way never leaves a previous file of
 // that name truncated: the bytes go to a new file under a temporary name in
-// the same folder (never ending in ".json"), are synced to the disk and then
-// renamed over `path`. A short write is a failure. A symbolic link standing
-// at `path` is replaced by the new file; the file it points to is untouched.
+// the same folder (".mossfen-<random>-<counter>.tmp", never ending in
+// ".json"), are synced to the disk and then renamed over `path`. A short write is a failure. A
+// symbolic link standing at `path` is replaced by the new file; the file it points to is untouched.
 // A folder at `path` is refused.
 void writeAtomically(const QString& path, const QByteArray& bytes);
+
+// Removes from `folder` the temporary files (see below) that writers of the
+// editor left behind when they ended without cleaning up (killed, crashed):
+// only files of the editor's own temporary names, only regular files (a
+// link is never followed nor removed), every name taken relative to the
+// opened folder, and never a file whose writer, in this process or another,
+// is still at work (each writer holds an advisory lock on a guard file of
+// its names while it writes). FileError ("list") naming the folder when it
+// cannot be listed, ("remove") naming a file that cannot be removed.
+void removeStaleTemporaries(const QString& folder);
 
 // Writes many files into one folder with one sync for all of them.
 // stage() writes each file under a temporary name in the folder (created
@@ -23,7 +33,8 @@ void writeAtomically(const QString& path, const QByteArray& bytes);
 // makes every staged file durable at once, renames each over its own name in
 // staging order (a symbolic link at that name is replaced, not followed) and
 // syncs the folder. Temporary files that were not renamed are removed when
-// the writer ends, whatever happened.
+// the writer ends, whatever happened; those a crashed writer left in the
+// folder are removed when a writer begins (removeStaleTemporaries).
 class FolderWriter {
 public:
     explicit FolderWriter(const QString& folder);

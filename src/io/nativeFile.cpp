@@ -31,7 +31,7 @@ QString decodeName(const char* bytes, qint64 size) {
     while (start < size) {
         const qint64 invalid = utf8::firstInvalidByte(bytes + start, size - start);
         const qint64 validSize = invalid < 0 ? size - start : invalid;
-        name += QString::fromUtf8(bytes + start, static_cast<int>(validSize));
+        name += QString::fromUtf8(bytes + start, qtSize(validSize, "A name"));
         if (invalid < 0)
             break;
         start += validSize;
@@ -70,6 +70,26 @@ QString joinPath(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+namespace {
+
+// The reasons a non-regular file is refused with.
+QString notRegularReason(const struct stat& status) {
+    return S_ISDIR(status.st_mode) ? QStringLiteral("Is a directory")
+                                   : QStringLiteral("Not a regular file");
+}
+
+} // namespace
+
+QString notRegularFile(const QString& path) {
+    struct stat status {};
+    if (::stat(encodeName(path).constData(), &status) != 0) {
+        const int error = errno;
+        return error == ENOENT || error == ENOTDIR || error == ELOOP ? systemReason(error)
+                                                                     : QString();
+    }
+    return S_ISREG(status.st_mode) ? QString() : notRegularReason(status);
+}
+
 int openRegular(const QString& path, const QString& action) {
     return openRegularAt(
         AT_FDCWD, encodeName(path).constData(), [&] { return path; }, action);
@@ -86,11 +106,8 @@ int openRegularAt(int folderFd, const char* name, const std::function<QString()>
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const bool isFolder = S_ISDIR(status.st_mode);
         ::close(fd);
-        throw FileError(path(), action,
-                        isFolder ? QStringLiteral("Is a directory")
-                                 : QStringLiteral("Not a regular file"));
+        throw FileError(path(), action, notRegularReason(status));
     }
     if (size)
         *size = status.st_size;
@@ -162,7 +179,7 @@ std::vector<Entry> entriesAt(int folderFd, const QString& path) {
             break;
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        const auto size = static_cast<int>(std::strlen(entry->d_name));
+        const int size = qtSize(qint64(std::strlen(entry->d_name)), "A name");
         entries.push_back({QByteArray(entry->d_name, size), decodeName(entry->d_name, size),
                            kindOf(folderFd, *entry)});
     }

@@ -24,6 +24,12 @@ QString joinPath(const QString& folder, const QString& name);
 // The bytes of a path (UTF-8, kept bytes restored).
 QByteArray encodeName(const QString& path);
 
+// Why `path` names no regular file, in the words reading it would use: it
+// is gone (or a link to nothing), a folder, a FIFO, a device, ... A null text
+// when it names a regular file (links followed) or when that cannot be told
+// (a folder on the way may not be searched, ...).
+QString notRegularFile(const QString& path);
+
 // Opens a regular file for reading without waiting on it (a FIFO or a
 // device is refused, not read). Returns the descriptor; FileError naming
 // `path`, `action` and the system's reason otherwise.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/mossfenError.h"
 #include "records/recordObject.h"
 
 #include <QHash>
@@ -57,7 +58,7 @@ public:
     bool remove(const QString& key);
     void clear();
 
-    int size() const { return static_cast<int>(m_index.size()); }
+    int size() const { return qtSize(qint64(m_index.size()), "The number of records"); }
     bool isEmpty() const { return m_index.isEmpty(); }
 
     iterator begin();

@@ -1,5 +1,7 @@
 #include "records/valueVisitor.h"
 
+#include "base/mossfenError.h"
+
 #include <vector>
 
 namespace records {
@@ -22,7 +24,7 @@ void walk(const RecordObject& value, ValueVisitor& visitor) {
     visitor.open(value, 0);
     stack.push_back({&value, 0});
     while (!stack.empty()) {
-        const int depth = static_cast<int>(stack.size()) - 1;
+        const int depth = qtSize(qint64(stack.size()) - 1, "The nesting depth");
         const RecordObject& container = *stack.back().container;
         const std::size_t index = stack.back().next;
         if (index == container.size()) {

@@ -5,8 +5,10 @@
 
 #include "base/utf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace typesXml {
@@ -236,6 +238,27 @@ private:
         }
     }
 
+    // Whether two attributes of the tag just read have one name. A few are
+    // compared pairwise; more are sorted by name, so that the work grows
+    // with n log n, never with the square of their number.
+    bool repeatsAttribute() {
+        const size_t count = m_spans.size() / 2;
+        if (count <= pairwiseAttributes) {
+            for (size_t i = 0; i < count; ++i) {
+                for (size_t j = 0; j < i; ++j) {
+                    if (same(m_spans[2 * i], m_spans[2 * j]))
+                        return true;
+                }
+            }
+            return false;
+        }
+        m_names.clear();
+        for (size_t i = 0; i < m_spans.size(); i += 2)
+            m_names.push_back(std::string_view(m_spans[i].data, m_spans[i].size));
+        std::sort(m_names.begin(), m_names.end());
+        return std::adjacent_find(m_names.begin(), m_names.end()) != m_names.end();
+    }
+
     // A start tag with its attributes, the reader on '<'. Returns false for
     // anything else; `empty` tells an empty-element tag.
     bool startTag(Span& tag, bool& empty) {
@@ -260,13 +283,11 @@ private:
             if (!space || !name(attribute) || same(attribute, Span{"xmlns", 5}) || !equals() ||
                 !quoted(value))
                 return false;
-            for (size_t i = 0; i < m_spans.size(); i += 2) {
-                if (same(m_spans[i], attribute))
-                    return false;
-            }
             m_spans.push_back(attribute);
             m_spans.push_back(value);
         }
+        if (repeatsAttribute())
+            return false;
         // The builder takes NUL-terminated texts: all copied into one buffer.
         m_buffer.clear();
         m_buffer.append(tag.data, tag.size).push_back('\0');
@@ -324,7 +345,11 @@ private:
     const char* m_p;
     const char* m_end;
     RecordBuilder& m_builder;
+    // Up to this many attributes are compared with each other directly.
+    static constexpr size_t pairwiseAttributes = 8;
+
     std::vector<Span> m_spans;
+    std::vector<std::string_view> m_names;
     std::string m_buffer;
     std::vector<const char*> m_pointers;
 };

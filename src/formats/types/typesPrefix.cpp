@@ -42,10 +42,10 @@ public:
     // Adds the bytes of one line (without its break) that follow the
     // previous piece; they start at `offset` in the file.
     void piece(const char* data, qint64 size, qint64 offset) {
-        m_pending.append(data, static_cast<int>(size));
+        m_pending.append(data, qtSize(size, "A line piece"));
         const qint64 complete = completeLength(m_pending);
         check(complete, offset - (m_pending.size() - size));
-        m_pending.remove(0, static_cast<int>(complete));
+        m_pending.remove(0, qtSize(complete, "A line piece"));
     }
 
     // The line or the file ends here: nothing may be left open.
@@ -68,8 +68,7 @@ private:
         if (invalid < 0)
             return;
         throw EncodingError::invalidUtf8(
-            m_what, static_cast<unsigned char>(m_pending.at(static_cast<int>(invalid))),
-            offset + invalid);
+            m_what, static_cast<unsigned char>(m_pending.constData()[invalid]), offset + invalid);
     }
 
     QString m_what;
@@ -87,7 +86,7 @@ bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
     QByteArray tail;      // the end of the current line, for a match across chunks
     qint64 offset = 0;    // of the chunk in the file
     while (linesDone < lineCount) {
-        QByteArray chunk(static_cast<int>(chunkSize), Qt::Uninitialized);
+        QByteArray chunk(qtSize(chunkSize, "A chunk"), Qt::Uninitialized);
         const qint64 size = device.read(chunk.data(), chunkSize);
         if (size < 0)
             throw FileError(what, QStringLiteral("read"), device.errorString());
@@ -95,7 +94,7 @@ bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
             validator.end(offset);
             break;
         }
-        chunk.truncate(static_cast<int>(size));
+        chunk.truncate(qtSize(size, "A chunk"));
         int start = 0;
         if (afterCr && chunk.at(0) == '\n')
             start = 1;

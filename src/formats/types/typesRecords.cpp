@@ -1,5 +1,6 @@
 #include "formats/types/typesRecords.h"
 
+#include "base/mossfenError.h"
 #include "base/utf8.h"
 #include "formats/csvFormat.h"
 
@@ -60,23 +61,41 @@ const char* nameAttribute(const char* const* attributes) {
 
 } // namespace
 
-void CsvSink::record(const std::string (&fields)[fieldCount]) {
+bool CsvSink::record(const std::string (&fields)[fieldCount]) {
+    // The commas and the line break, then each field as it is written.
+    qint64 size = content.size() + (fieldCount - 1) + qint64(std::strlen(m_lineBreak));
+    for (const std::string& field : fields)
+        size += csv::quotedSize(field.data(), qint64(field.size()));
+    if (size > largestQtSize)
+        return false;
     for (int i = 0; i < fieldCount; ++i) {
         if (i > 0)
             content += ',';
-        csv::appendField(content, fields[i].data(), static_cast<int>(fields[i].size()));
+        csv::appendField(content, fields[i].data(), qint64(fields[i].size()));
     }
     content += m_lineBreak;
+    return true;
 }
 
-void ListSink::record(const std::string (&fields)[fieldCount]) {
+qint64 CsvSink::largestField() const {
+    return largestQtSize;
+}
+
+bool ListSink::record(const std::string (&fields)[fieldCount]) {
     QStringList list;
     list.reserve(fieldCount);
     // A byte-order mark in a value is a character like any other, and the
     // cache keeps it.
     for (const std::string& field : fields)
-        list.append(utf8::decodeKeepingMarks(field.data(), static_cast<int>(field.size())));
+        list.append(utf8::decodeKeepingMarks(field.data(), qint64(field.size())));
     records.push_back(std::move(list));
+    return true;
+}
+
+qint64 ListSink::largestField() const {
+    // UTF-8 never takes fewer bytes than UTF-16 takes 16-bit units, and a
+    // QString holds half as many units as a QByteArray holds bytes.
+    return largestQtSize / 2;
 }
 
 bool RecordBuilder::charge(qint64 units) {
@@ -86,9 +105,22 @@ bool RecordBuilder::charge(qint64 units) {
     return !m_exceeded;
 }
 
+void RecordBuilder::overflow() {
+    m_exceeded = true;
+    m_overflowed = true;
+}
+
 void RecordBuilder::append(int field, const char* data, qint64 size) {
-    if (charge(size))
-        m_fields[field].append(data, static_cast<size_t>(size));
+    if (!charge(size))
+        return;
+    std::string& text = m_fields[field];
+    // Stopped before it grows beyond what the sink holds, however far the
+    // document would take it.
+    if (qint64(text.size()) + size > m_largestField) {
+        overflow();
+        return;
+    }
+    text.append(data, static_cast<size_t>(size));
 }
 
 void RecordBuilder::appendPiece(int field, const char* piece) {
@@ -158,7 +190,8 @@ void RecordBuilder::endElement() {
         return;
     m_inType = false;
     --m_depth;
-    m_sink.record(m_fields);
+    if (!m_sink.record(m_fields))
+        overflow();
 }
 
 void RecordBuilder::characters(const char* text, qint64 size) {

@@ -27,7 +27,7 @@ namespace typesXml {
 namespace {
 
 // Why a pass of the reader stopped early.
-enum class Stop { None, Malformed, TooLarge, UndefinedEntity, UnknownEncoding };
+enum class Stop { None, Malformed, TooLarge, NoRoom, UndefinedEntity, UnknownEncoding };
 
 // One pass of expat over the document, its elements and text handed to a
 // record builder.
@@ -81,11 +81,13 @@ private:
         XML_StopParser(m_parser, XML_FALSE);
     }
 
+    void haltExceeded() { halt(m_builder.overflowed() ? Stop::NoRoom : Stop::TooLarge); }
+
     // After each tag: the limit, and text handed over only while the
     // builder wants it, so that text elsewhere costs no call.
     void afterTag() {
         if (m_builder.exceeded()) {
-            halt(Stop::TooLarge);
+            haltExceeded();
             return;
         }
         if (m_builder.wantsText() != m_textHandler) {
@@ -118,7 +120,7 @@ private:
             return;
         reader.m_builder.characters(text, size);
         if (reader.m_builder.exceeded())
-            reader.halt(Stop::TooLarge);
+            reader.haltExceeded();
     }
 
     static void XMLCALL skippedEntity(void* data, const XML_Char* name, int isParameterEntity) {
@@ -177,6 +179,12 @@ QByteArray decodedAsUtf8(const QByteArray& bytes, const QByteArray& encoding) {
                            "%1 characters (the expansion limit for a file of %2 bytes)")
                 .arg(expansionLimit(bytes.size()))
                 .arg(bytes.size())));
+    }
+    if (stop == Stop::NoRoom) {
+        throw XmlError(faultMessage(
+            fileName, reader.line(), reader.column(),
+            QStringLiteral("a field, or the types together, hold more text than one piece of "
+                           "text in the editor can keep")));
     }
     // The stream reader's words where it finds the fault too, as the
     // editor has always described them.
