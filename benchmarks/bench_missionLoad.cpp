@@ -346,24 +346,28 @@ void lookAtRoots(const QStringList& missions) {
         while (it.hasNext())
             paths << it.next();
     }
-    std::vector<double> product, floor;
+    std::vector<double> product, floor, productCpu, floorCpu;
     int marked = 0;
     int lists = 0;
     const auto firstLines = [&] {
         QElapsedTimer timer;
+        const double cpu = cpuMs();
         timer.start();
         marked = 0;
         for (const QString& path : paths)
             marked += typesXml::hasTypesPrefix(path) ? 1 : 0;
         floor.push_back(msSince(timer));
+        floorCpu.push_back(cpuMs() - cpu);
     };
     const auto withRoots = [&] {
         QElapsedTimer timer;
+        const double cpu = cpuMs();
         timer.start();
         lists = 0;
         for (const QString& path : paths)
             lists += typesXml::examineHead(path) == typesXml::HeadKind::UnmarkedTypesList ? 1 : 0;
         product.push_back(msSince(timer));
+        productCpu.push_back(cpuMs() - cpu);
     };
     // Taken in turns, so that neither comes first in every run.
     for (int run = 0; run < repeats; ++run) {
@@ -388,6 +392,8 @@ void lookAtRoots(const QStringList& missions) {
     std::printf("  floor (the first-lines test alone)       %7.1f ms\n", median(floor));
     std::printf("  ratio                                    %7.2f\n",
                 median(product) / median(floor));
+    std::printf("  CPU time: product %.1f ms, floor %.1f ms, ratio %.2f\n", median(productCpu),
+                median(floorCpu), median(productCpu) / median(floorCpu));
 }
 
 } // namespace

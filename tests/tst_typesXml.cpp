@@ -643,6 +643,9 @@ void TypesXmlTest::lookAtRootNeedsMore_data() {
     QTest::newRow("root content") << QByteArray("<types>\n  <!-- a -->\n ");
     QTest::newRow("child name") << QByteArray("<types><type");
     QTest::newRow("character data") << QByteArray("<types><![CDATA[ <type/> ]]");
+    // The child's '<' is the last byte within the bound; its name follows.
+    QTest::newRow("child opening at the bound")
+        << "<types>" + QByteArray(typesXml::childLookLimit - 8, ' ') + "<";
 }
 
 void TypesXmlTest::lookAtRootNeedsMore() {

@@ -34,7 +34,7 @@ public:
         // A byte-order mark may open the document.
         const Match mark = matchAt(0, "\xEF\xBB\xBF");
         if (mark == Match::Short)
-            return cut(prologLookLimit);
+            return ended();
         if (mark == Match::Yes)
             at = 3;
         // The prolog: the declaration, comments, processing instructions
@@ -51,7 +51,7 @@ public:
             bool short_ = false;
             const Markup markup = markupAt(at, short_);
             if (short_)
-                return cut(prologLookLimit);
+                return ended();
             if (markup == Markup::Element)
                 return lookAtRootElement(at);
             if (markup == Markup::Comment)
@@ -74,7 +74,7 @@ private:
         const int limit = start + childLookLimit;
         const Match name = nameAt(start + 1, "types");
         if (name != Match::Yes)
-            return name == Match::No ? RootLook::Other : cut(limit);
+            return name == Match::No ? RootLook::Other : ended();
         // The rest of the start tag; attribute values may hold '>'.
         int at = start + 6;
         char quote = 0;
@@ -98,11 +98,11 @@ private:
             bool short_ = false;
             const Markup markup = markupAt(at, short_);
             if (short_)
-                return cut(limit);
+                return ended();
             if (markup == Markup::Element) {
                 const Match child = nameAt(at + 1, "type");
                 if (child == Match::Short)
-                    return cut(limit);
+                    return ended();
                 return child == Match::Yes ? RootLook::TypesList : RootLook::Other;
             }
             if (markup == Markup::Comment)
@@ -118,11 +118,15 @@ private:
         }
     }
 
-    // The look ends before an answer at a bound of `limit`: it is not a
-    // types list when the bytes reach that bound or no more bytes come.
+    // A search ends without an answer before a bound of `limit`: it is not
+    // a types list when the bytes reach that bound or no more bytes come.
     RootLook cut(int limit) const {
         return m_whole || m_size >= limit ? RootLook::Other : RootLook::NeedMore;
     }
+
+    // The bytes end inside a name or an opening that decides the answer (it
+    // lies within the bounds, so rootLookBytes always hold it).
+    RootLook ended() const { return m_whole ? RootLook::Other : RootLook::NeedMore; }
 
     Match matchAt(int at, const char* text) const {
         for (int i = 0; text[i]; ++i) {
