@@ -11,6 +11,7 @@
 #include "catalogueFixture.h"
 #include "core/convertXmlToCsv.h"
 #include "formats/csvFormat.h"
+#include "formats/types/typesPrefix.h"
 #include "formats/types/typesXml.h"
 #include "testSupport.h"
 #include "ui_form.h"

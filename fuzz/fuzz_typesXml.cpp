@@ -6,7 +6,10 @@
 // the root element answers alike for any head of them.
 #include "base/mossfenError.h"
 #include "formats/csvFormat.h"
+#include "formats/types/typesExpat.h"
+#include "formats/types/typesPrefix.h"
 #include "formats/types/typesRecords.h"
+#include "formats/types/typesRoot.h"
 #include "formats/types/typesXml.h"
 
 #include <QBuffer>

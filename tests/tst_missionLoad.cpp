@@ -8,7 +8,7 @@
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
 #include "dialogChecks.h"
-#include "formats/types/typesXml.h"
+#include "formats/types/typesPrefix.h"
 #include "testSupport.h"
 #include "ui_form.h"
 #include "widgets/emptyViewHint.h"

@@ -7,7 +7,7 @@
 #include "core/conversionsAhead.h"
 #include "core/convertXmlToCsv.h"
 #include "core/missionScan.h"
-#include "formats/types/typesXml.h"
+#include "formats/types/typesPrefix.h"
 #include "io/nativeFile.h"
 #include "ui_form.h"
 #include "widgets/busyGuard.h"

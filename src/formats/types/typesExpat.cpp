@@ -1,13 +1,10 @@
-// Reading the `type` elements of a types file: plain XML documents with the
-// reader of typesPlain.cpp, every other document with expat, which streams
-// the document, resolves the internal DTD and decodes the encodings it
-// knows itself; other declared encodings are decoded by Qt's codecs first.
-// Where a document does not convert, Qt's stream reader, the editor's
-// earlier reader, describes the fault when it finds it too.
-#include "formats/types/typesXml.h"
+// The full reader of types files: expat streams the document, resolves the
+// internal DTD and decodes the encodings it knows itself; other declared
+// encodings are decoded by Qt's codecs first. Where a document does not
+// convert, Qt's stream reader describes the fault when it finds it too.
+#include "formats/types/typesExpat.h"
 
 #include "base/mossfenError.h"
-#include "formats/types/typesRecords.h"
 #include "formats/types/typesXmlFault.h"
 #include "io/nativeFile.h"
 
@@ -220,42 +217,6 @@ void readWithExpat(const QByteArray& bytes, const QString& fileName, RecordSink&
         }
     }
     throwFault(reader, stop, bytes, fileName);
-}
-
-namespace {
-
-// Most types files are plain XML, which a simpler reader takes in a
-// fraction of expat's time; expat reads everything else.
-void readRecords(const QByteArray& bytes, const QString& fileName, RecordSink& sink) {
-    {
-        RecordBuilder builder(sink, expansionLimit(bytes.size()));
-        if (readPlainDocument(bytes, builder))
-            return;
-    }
-    sink.clear();
-    readWithExpat(bytes, fileName, sink);
-}
-
-} // namespace
-
-std::vector<QStringList> parseTypes(const QByteArray& bytes, const QString& fileName) {
-    ListSink sink;
-    readRecords(bytes, fileName, sink);
-    return std::move(sink.records);
-}
-
-QByteArray typesToCsv(const QByteArray& bytes, const QString& fileName, const char* lineBreak) {
-    CsvSink sink(lineBreak);
-    readRecords(bytes, fileName, sink);
-    return std::move(sink.content);
-}
-
-std::vector<QStringList> readTypes(const QString& path) {
-    return parseTypes(nativeFile::readRegular(path), path);
-}
-
-QByteArray convertFile(const QString& path, const char* lineBreak) {
-    return typesToCsv(nativeFile::readRegular(path), path, lineBreak);
 }
 
 } // namespace typesXml

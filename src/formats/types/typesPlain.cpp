@@ -1,7 +1,7 @@
 // The reader of plain XML documents (see readPlainDocument). It gives up,
 // returning false, on anything it does not know to be well-formed plain
 // XML; it never reports an error itself.
-#include "formats/types/typesRecords.h"
+#include "formats/types/typesPlain.h"
 
 #include "base/utf8.h"
 

@@ -1,5 +1,6 @@
 // Recognising a types file by its first lines.
-#include "formats/types/typesXml.h"
+#include "formats/types/typesPrefix.h"
+#include "formats/types/typesRoot.h"
 
 #include "base/mossfenError.h"
 #include "base/utf8.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 // Turning the elements of a types file, as a reader reports them, into the
-// 13 fields of each `type` child of the root. Shared by the readers of
-// typesXml.cpp.
+// 13 fields of each `type` child of the root. Shared by the readers
+// (typesPlain, typesExpat).
 namespace typesXml {
 
 // Receives each type's fields as UTF-8.
@@ -96,19 +96,5 @@ private:
     bool m_hasPiece[fieldCount] = {};
     std::string m_fields[fieldCount];
 };
-
-// Reads a document that keeps to plain XML: UTF-8, no document type
-// declaration, no namespaces, no references, no CDATA sections, no
-// processing instructions other than the XML declaration, no white space
-// other than spaces inside attribute values. Returns false, having told the
-// builder part of it or nothing, as soon as it meets anything else or
-// anything that is not well-formed: the full reader then reads the whole
-// document again and decides.
-bool readPlainDocument(const QByteArray& bytes, RecordBuilder& builder);
-
-// Reads any document with expat (the encodings expat does not know are
-// decoded by Qt's codecs first), with the limit of the file's size; throws
-// XmlError like parseTypes.
-void readWithExpat(const QByteArray& bytes, const QString& fileName, RecordSink& sink);
 
 } // namespace typesXml

@@ -1,6 +1,6 @@
 // A look at the root element of an XML file's first bytes: is it an item
 // type list that only lacks the marker?
-#include "formats/types/typesXml.h"
+#include "formats/types/typesRoot.h"
 
 #include <algorithm>
 #include <cstring>
