@@ -2,7 +2,6 @@
 
 #include "app/dialogs.h"
 #include "app/showXmlData.h"
-#include "base/lineBreak.h"
 #include "base/mossfenError.h"
 #include "core/conversionsAhead.h"
 #include "core/convertXmlToCsv.h"
@@ -13,8 +12,6 @@
 #include "widgets/busyGuard.h"
 #include "widgets/errorReport.h"
 #include "widgets/guard.h"
-
-#include <QFileInfo>
 
 LoadFilesManager::LoadFilesManager(Ui_MainWindow& ui, ShowXmlData& showXmlDataToTable)
     : m_ui(ui), m_showXmlDataToTable(showXmlDataToTable) {
@@ -35,16 +32,8 @@ void LoadFilesManager::loadMissionFolder() {
 void LoadFilesManager::loadXmlWithPrefix(const QString& folderPath) {
     if (folderPath.isEmpty())
         return;
-    if (!m_conversions) {
-        m_conversions = std::make_unique<ConversionsAhead>(nativeLineBreak());
-        for (const QString& path : m_prefixFile)
-            m_conversions->add(path);
-        // With the cache folder in place, each cache file is written as
-        // soon as it is converted; otherwise once the conversion has made
-        // the folder.
-        if (QFileInfo(csvCache::folder()).isDir())
-            m_conversions->startWriting();
-    }
+    if (!m_conversions)
+        m_conversions = ConversionsAhead::start(m_prefixFile);
     const bool loadedBefore = m_lastLoad.has_value();
     m_lastLoad = missionScan::Findings();
     m_lastLoad->folder = folderPath;
@@ -92,11 +81,8 @@ void LoadFilesManager::listTypesFile(const QString& path) {
 void LoadFilesManager::sendDataToConvertXmlToCsv() {
     // Taken over even when the conversion fails: the next load starts anew.
     std::unique_ptr<ConversionsAhead> started = std::move(m_conversions);
-    if (!started) {
-        started = std::make_unique<ConversionsAhead>(nativeLineBreak());
-        for (const QString& path : m_prefixFile)
-            started->add(path);
-    }
+    if (!started)
+        started = ConversionsAhead::start(m_prefixFile);
     try {
         ConvertXmlToCsv converter(m_prefixFile, *started);
     } catch (...) {

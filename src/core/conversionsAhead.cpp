@@ -1,5 +1,6 @@
 #include "core/conversionsAhead.h"
 
+#include "base/lineBreak.h"
 #include "base/mossfenError.h"
 #include "core/convertXmlToCsv.h"
 #include "formats/types/typesXml.h"
@@ -25,6 +26,15 @@ QString readError(const QString& path, const QString& reason) {
 } // namespace
 
 ConversionsAhead::ConversionsAhead(const char* lineBreak) : m_lineBreak(lineBreak) {}
+
+std::unique_ptr<ConversionsAhead> ConversionsAhead::start(const QStringList& listed) {
+    auto conversions = std::make_unique<ConversionsAhead>(nativeLineBreak());
+    for (const QString& path : listed)
+        conversions->add(path);
+    if (csvCache::folderExists())
+        conversions->startWriting();
+    return conversions;
+}
 
 ConversionsAhead::~ConversionsAhead() {
     {

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,6 +26,11 @@
 class ConversionsAhead {
 public:
     explicit ConversionsAhead(const char* lineBreak);
+    // The one way the editor builds its conversions: of the files `listed`,
+    // in order, into cache files with the native line break; each written as
+    // soon as it is converted when the cache folder is there already,
+    // otherwise once finish() is called (after the folder is made).
+    static std::unique_ptr<ConversionsAhead> start(const QStringList& listed);
     // Stops the threads after the file each is busy with; nothing further
     // is written.
     ~ConversionsAhead();

@@ -1,6 +1,5 @@
 #include "core/convertXmlToCsv.h"
 
-#include "base/lineBreak.h"
 #include "core/conversionsAhead.h"
 
 #include <memory>
@@ -24,9 +23,7 @@ void ConvertXmlToCsv::convertXmlTypesToCsv() {
     // file stops the conversion after every file before it is written.
     std::unique_ptr<ConversionsAhead> own;
     if (!m_ahead) {
-        own = std::make_unique<ConversionsAhead>(nativeLineBreak());
-        for (const QString& path : m_prefixFile)
-            own->add(path);
+        own = ConversionsAhead::start(m_prefixFile);
         m_ahead = own.get();
     }
     m_ahead->finish();

@@ -26,8 +26,11 @@ void ensureFolder() {
     // A dangling link counts as an entry too.
     if (entry.exists() || entry.isSymLink())
         return;
-    if (::mkdir(QFile::encodeName(folder()).constData(), 0777) != 0)
-        throw FileError(folder(), QStringLiteral("create"), errno);
+    nativeFile::makeFolder(folder());
+}
+
+bool folderExists() {
+    return QFileInfo(folder()).isDir();
 }
 
 QString cachePathFor(const QString& xmlPath) {

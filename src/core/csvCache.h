@@ -18,6 +18,9 @@ QString folder();
 // name; FileError when it cannot be created.
 void ensureFolder();
 
+// Whether the cache folder is there (a folder, or a link to one).
+bool folderExists();
+
 // The cache file of a types file: its name without ".xml", then ".csv",
 // directly in the cache folder. UnsafePathError when that name would not
 // name a file directly in the folder (see fileIo::childPath).

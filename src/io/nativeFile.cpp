@@ -236,6 +236,11 @@ void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, q
     bytes.resize(static_cast<int>(size));
 }
 
+void makeFolder(const QString& path) {
+    if (::mkdir(encodeName(path).constData(), 0777) != 0)
+        throw FileError(path, QStringLiteral("create"), errno);
+}
+
 QByteArray readRegular(const QString& path) {
     const OpenFile file(path, QStringLiteral("read"));
     QByteArray bytes;

@@ -104,6 +104,10 @@ private:
     int m_fd;
 };
 
+// Creates the folder `path`, whose parent must exist; FileError ("create")
+// naming the path and the system's reason otherwise.
+void makeFolder(const QString& path);
+
 // The whole content of a regular file; FileError ("read") otherwise. A path
 // that is a folder, a FIFO or a device is refused without reading from it.
 QByteArray readRegular(const QString& path);
