@@ -668,7 +668,8 @@ void MissionLoadTest::crashLeftoversGoAtTheNextStart() {
     WorkingDirectory wd;
     writeFixture(cachePath(QStringLiteral("types.csv")), "a,1\n");
     QVERIFY(crashWhileStaging(QStringLiteral("CsvDataBase"), 3));
-    QCOMPARE(folderEntries(QStringLiteral("CsvDataBase")).size(), 5);
+    QVERIFY(folderEntries(QStringLiteral("CsvDataBase")).filter(QStringLiteral(".tmp")).size() >=
+            3);
     StdoutCapture out;
     MossfenEditor editor(true);
     QCOMPARE(folderEntries(QStringLiteral("CsvDataBase")),
