@@ -55,6 +55,11 @@ void printLine(const QString& line) {
     std::fflush(stdout);
 }
 
+void printUnreadableFile(const QString& path, const QString& message) {
+    // The German line is the system's own wording, kept exactly.
+    printLine(QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(path, message));
+}
+
 void reportUnexpectedError(const std::exception_ptr& error) noexcept {
     try {
         const QString report = errorReport(error);

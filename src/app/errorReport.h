@@ -26,3 +26,7 @@ void showErrorBox(const QString& text, const QString& report);
 
 // Writes a line to standard output and flushes it.
 void printLine(const QString& line);
+
+// The scan's line for a file that cannot be read (or is passed over):
+// "Fehler beim Lesen der Datei <path>: <message>".
+void printUnreadableFile(const QString& path, const QString& message);

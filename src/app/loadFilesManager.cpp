@@ -61,13 +61,8 @@ void LoadFilesManager::examineXmlFile(const QString& path) {
         csvCache::checkNameCarried(path);
         listTypesFile(path);
     } catch (const MossfenError& error) {
-        reportUnreadable(path, error.message());
+        printUnreadableFile(path, error.message());
     }
-}
-
-void LoadFilesManager::reportUnreadable(const QString& path, const QString& message) {
-    // The German line is the system's own wording, kept exactly.
-    printLine(QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(path, message));
 }
 
 void LoadFilesManager::listTypesFile(const QString& path) {
@@ -83,20 +78,11 @@ void LoadFilesManager::sendDataToConvertXmlToCsv() {
         for (const QString& path : m_prefixFile)
             started->add(path);
     }
-    try {
-        ConvertXmlToCsv converter(m_prefixFile, *started);
-    } catch (...) {
-        dropVanishedFiles(*started);
-        throw;
-    }
-    dropVanishedFiles(*started);
-}
-
-void LoadFilesManager::dropVanishedFiles(ConversionsAhead& conversions) {
     // A listed file that is gone would otherwise stop every later load of
     // the run: it leaves the list, reported like a file that cannot be read.
-    for (const ConversionsAhead::Dropped& file : conversions.dropped()) {
-        m_prefixFile.removeAll(file.path);
-        reportUnreadable(file.path, file.message);
-    }
+    ConvertXmlToCsv converter(m_prefixFile, *started,
+                              [this](const QString& path, const QString& message) {
+                                  m_prefixFile.removeAll(path);
+                                  printUnreadableFile(path, message);
+                              });
 }
