@@ -22,6 +22,7 @@ private slots:
     void conversionsStopAtTheFirstFailure();
     void threadsPassOverGoneFilesAndStopAtAFailure_data();
     void threadsPassOverGoneFilesAndStopAtAFailure();
+    void goneFileOfAListIsNamed();
 };
 
 void TestCacheWrites::linkAtCacheFileIsReplaced_data() {
@@ -182,6 +183,21 @@ void TestCacheWrites::threadsPassOverGoneFilesAndStopAtAFailure() {
                      "t" + QByteArray::number(i) + ",,,,,,,,,,,,\n");
         }
     }
+}
+
+void TestCacheWrites::goneFileOfAListIsNamed() {
+    WorkingDirectory wd(false);
+    const QString gone = wd.filePath(QStringLiteral("mission/gone.xml"));
+    const QString kept = wd.filePath(QStringLiteral("mission/kept.xml"));
+    writeFixture(kept, R"(<types><type name="Kept"/></types>)");
+    StdoutCapture out;
+    ConvertXmlToCsv conversion({gone, kept});
+    QCOMPARE(out.lines(),
+             QStringList{QStringLiteral("Fehler beim Lesen der Datei %1: Cannot read '%1': No "
+                                        "such file or directory")
+                             .arg(gone)});
+    QCOMPARE(folderEntries(wd.filePath(QStringLiteral("CsvDataBase"))),
+             QStringList{QStringLiteral("kept.csv")});
 }
 
 QTEST_GUILESS_MAIN(TestCacheWrites)

@@ -1,4 +1,5 @@
 #include "app/loadFilesManager.h"
+#include "base/diagnostics.h"
 
 #include "app/dialogs.h"
 #include "app/showXmlData.h"
@@ -64,13 +65,8 @@ void LoadFilesManager::examineXmlFile(const QString& path) {
         ++findings.typesFiles;
     } catch (const MossfenError& error) {
         ++findings.unreadable;
-        reportUnreadable(path, error.message());
+        printUnreadableFile(path, error.message());
     }
-}
-
-void LoadFilesManager::reportUnreadable(const QString& path, const QString& message) {
-    // The German line is the system's own wording, kept exactly.
-    printLine(QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(path, message));
 }
 
 void LoadFilesManager::listTypesFile(const QString& path) {
@@ -83,20 +79,11 @@ void LoadFilesManager::sendDataToConvertXmlToCsv() {
     std::unique_ptr<ConversionsAhead> started = std::move(m_conversions);
     if (!started)
         started = ConversionsAhead::start(m_prefixFile);
-    try {
-        ConvertXmlToCsv converter(m_prefixFile, *started);
-    } catch (...) {
-        dropVanishedFiles(*started);
-        throw;
-    }
-    dropVanishedFiles(*started);
-}
-
-void LoadFilesManager::dropVanishedFiles(ConversionsAhead& conversions) {
     // A listed file that is gone would otherwise stop every later load of
     // the run: it leaves the list, reported like a file that cannot be read.
-    for (const ConversionsAhead::Dropped& file : conversions.dropped()) {
-        m_prefixFile.removeAll(file.path);
-        reportUnreadable(file.path, file.message);
-    }
+    ConvertXmlToCsv converter(m_prefixFile, *started,
+                              [this](const QString& path, const QString& message) {
+                                  m_prefixFile.removeAll(path);
+                                  printUnreadableFile(path, message);
+                              });
 }

@@ -52,8 +52,6 @@ public:
 private:
     void examineXmlFile(const QString& path);
     void listTypesFile(const QString& path);
-    void dropVanishedFiles(ConversionsAhead& conversions);
-    static void reportUnreadable(const QString& path, const QString& message);
 
     // The conversion of the listed files, started by the scan so that the
     // parsing runs beside it; handed to the conversion that follows.

@@ -1,4 +1,5 @@
 #include "app/mossfenEditor.h"
+#include "base/diagnostics.h"
 
 #include "app/importVehicleJson.h"
 #include "app/loadFilesManager.h"

@@ -1,4 +1,5 @@
 #include "app/showXmlData.h"
+#include "base/diagnostics.h"
 
 #include "base/mossfenError.h"
 #include "core/recordFolder.h"

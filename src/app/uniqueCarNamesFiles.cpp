@@ -1,5 +1,6 @@
 // The car config files: export of the store into a folder, import of a folder.
 #include "app/uniqueCarNames.h"
+#include "base/diagnostics.h"
 
 #include "app/MainPopups.h"
 #include "app/dialogs.h"

@@ -1,5 +1,7 @@
 #include "widgets/errorReport.h"
 
+#include "base/diagnostics.h"
+
 #include "base/mossfenError.h"
 
 #include <QApplication>
@@ -47,12 +49,6 @@ QString errorReport(const std::exception_ptr& error) {
         return (type ? demangledTypeName(*type) : QStringLiteral("UnknownError")) +
                QStringLiteral(": an exception of unknown kind");
     }
-}
-
-void printLine(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
 }
 
 void reportUnexpectedError(const std::exception_ptr& error) noexcept {

@@ -23,6 +23,3 @@ void printBareReport(const char* prefix, const std::exception_ptr& error) noexce
 // report as detailed text; waits until it is closed. Shows nothing when no
 // widget application runs.
 void showErrorBox(const QString& text, const QString& report);
-
-// Writes a line to standard output and flushes it.
-void printLine(const QString& line);
