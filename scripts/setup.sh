@@ -4,7 +4,7 @@
 # when everything is present.
 set -euo pipefail
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config ccache
     qtbase5-dev qtbase5-dev-tools nlohmann-json3-dev
     libexpat1-dev                   # the types XML reader
     clang libclang-rt-14-dev        # sanitizer and fuzzer builds

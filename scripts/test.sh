@@ -13,7 +13,10 @@ tsan="${MOSSFEN_TSAN:-OFF}"
 build="$root/build"
 [ "$sanitize" = "ON" ] && build="$root/build-sanitize"
 [ "$tsan" = "ON" ] && build="$root/build-tsan"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMOSSFEN_SANITIZE="$sanitize" \
+# Builds share their compiled objects through ccache where it is installed.
+launcher=()
+command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DMOSSFEN_SANITIZE="$sanitize" \
     -DMOSSFEN_TSAN="$tsan" -DMOSSFEN_WERROR="${MOSSFEN_WERROR:-OFF}"
 if [ "$tsan" = "ON" ]; then
     # The tests that run the conversion threads: the mission load through
