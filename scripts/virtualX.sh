@@ -37,10 +37,10 @@ start_virtual_x() {
     return 1
 }
 
-# Waits up to ~60 s (a busy machine) for a window whose name matches the pattern; prints its id.
+# Waits up to ~3 min (an instrumented build on a busy machine) for a window whose name matches the pattern; prints its id.
 wait_for_window() {
     local id
-    for _ in $(seq 600); do
+    for _ in $(seq 1800); do
         id="$(xdotool search --name "$1" 2>/dev/null | head -n1)"
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
