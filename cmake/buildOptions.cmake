@@ -17,4 +17,10 @@ target_compile_definitions(mossfen_build_options INTERFACE
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
-    QT_STRICT_ITERATORS)
+    QT_STRICT_ITERATORS
+    # No Q_FOREACH (it copies the container), no QUrl made from a bare
+    # string by accident, and nothing Qt 5 deprecated before 5.15: what is
+    # left compiles on Qt 6 as well.
+    QT_NO_FOREACH
+    QT_NO_URL_CAST_FROM_STRING
+    QT_DISABLE_DEPRECATED_BEFORE=0x050F00)
