@@ -17,6 +17,7 @@
 #include "app/mossfenEditor.h"
 #include "app/recordFiles.h"
 #include "app/uniqueName.h"
+#include "base/qtSize.h"
 #include "benchFloors.h"
 #include "core/priceItemRecord.h"
 #include "dialogAnswerer.h"
@@ -97,7 +98,7 @@ QStringList namesOf(int count) {
 }
 
 void setTypes(Ui_MainWindow& ui, const QStringList& names) {
-    ui.xmlTable->setRowCount(names.size());
+    ui.xmlTable->setRowCount(intSize(names.size()));
     for (int row = 0; row < names.size(); ++row)
         ui.xmlTable->setItem(row, 0, new QTableWidgetItem(names[row]));
 }

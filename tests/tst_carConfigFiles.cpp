@@ -3,6 +3,7 @@
 #include "carConfigFixture.h"
 
 #include "base/mossfenError.h"
+#include "base/qtSize.h"
 #include "formats/jsonFormat.h"
 #include "io/fileIo.h"
 
@@ -673,7 +674,7 @@ void TestCarConfigFiles::twoFilesOfOneConfig() {
     QCOMPARE(columnTexts(e.configs()), expectedRows);
 
     // The lower Twin row's button removes the record and the upper Twin row.
-    const int lower = expectedRows.lastIndexOf(QStringLiteral("Twin"));
+    const int lower = intSize(expectedRows.lastIndexOf(QStringLiteral("Twin")));
     QVERIFY(pressRowButton(e.configs(), lower));
     QVERIFY(!e.record(QStringLiteral("Twin")));
     QStringList remaining = expectedRows;
@@ -681,7 +682,7 @@ void TestCarConfigFiles::twoFilesOfOneConfig() {
     QCOMPARE(columnTexts(e.configs()), remaining);
 
     // The remaining Twin row's button does nothing.
-    QVERIFY(pressRowButton(e.configs(), remaining.indexOf(QStringLiteral("Twin"))));
+    QVERIFY(pressRowButton(e.configs(), intSize(remaining.indexOf(QStringLiteral("Twin")))));
     QCOMPARE(columnTexts(e.configs()), remaining);
     QCOMPARE(storeKeys(e.store()), QStringList({QStringLiteral("Mid")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);

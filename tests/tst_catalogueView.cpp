@@ -3,6 +3,7 @@
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
 #include "base/mossfenError.h"
+#include "base/qtSize.h"
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
 #include "testSupport.h"
@@ -368,7 +369,7 @@ void CatalogueViewTest::searchFollowsChangesOfTheRows() {
     QTableWidget* table = editor.ui().xmlTable;
     const QStringList names{QStringLiteral("AK74"), QStringLiteral("M4"), QStringLiteral("akm"),
                             QStringLiteral("SKS")};
-    table->setRowCount(names.size());
+    table->setRowCount(intSize(names.size()));
     for (int i = 0; i < names.size(); ++i)
         ShowXmlData::addTableRow(*table, i, {names.at(i)}, QStringLiteral("a.csv"));
     editor.showXmlDataToTable().typeNameFilter(QStringLiteral("4")); // hides akm and SKS

@@ -2,6 +2,7 @@
 // is at that moment, whatever changed it since the dump before: the detail
 // panel, attachments, deletions, the price item import and the vehicle list
 // import. Each dump is compared with a fresh formatting of the whole store.
+#include "base/qtSize.h"
 #include "formats/literalNotation.h"
 #include "priceItemFixture.h"
 
@@ -29,7 +30,7 @@ struct DumpEditor : PriceItemEditor {
         return out.text();
     }
     QByteArray freshDump() { return literal::formatStore(store()).toUtf8() + '\n'; }
-    int rowOf(const QString& name) { return column0(ui().uniqueNameTable).indexOf(name); }
+    int rowOf(const QString& name) { return intSize(column0(ui().uniqueNameTable).indexOf(name)); }
 };
 
 } // namespace

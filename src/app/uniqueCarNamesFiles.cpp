@@ -4,6 +4,7 @@
 #include "app/MainPopups.h"
 #include "app/recordFiles.h"
 #include "base/mossfenError.h"
+#include "base/qtSize.h"
 #include "core/carConfigRecord.h"
 #include "core/recordFolder.h"
 #include "formats/jsonFormat.h"
@@ -50,7 +51,7 @@ void UniqueCarNames::importCarConfigFolder(const QString& folder) {
     // The config rows are made in bulk; the member table shows the members of
     // the last config imported, as each file's rebuild would have left it.
     const int firstRow = m_ui.carConfigTable->rowCount();
-    m_ui.carConfigTable->setRowCount(firstRow + configNames.size());
+    m_ui.carConfigTable->setRowCount(intSize(firstRow + configNames.size()));
     for (int index = 0; index < configNames.size(); ++index)
         fillCarRow(firstRow + index, configNames.at(index));
     m_ui.carConfigTable->doItemsLayout();

@@ -1,5 +1,6 @@
 #include "formats/csvFormat.h"
 
+#include "base/qtSize.h"
 #include "base/utf8.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ QByteArray writeCache(const std::vector<QStringList>& records, const char* lineB
     return bytes;
 }
 
-void appendField(QByteArray& content, const char* data, int size) {
+void appendField(QByteArray& content, const char* data, QByteArray::size_type size) {
     const char* end = data + size;
     const char* special = data;
     while (special != end && *special != ',' && *special != '"' && *special != '\r' &&
@@ -133,7 +134,7 @@ struct Utf8Text {
         buffer.append(begin, size);
     }
     static QString text(const QByteArray& buffer) {
-        return text(buffer.constData(), buffer.size());
+        return text(buffer.constData(), intSize(buffer.size()));
     }
 };
 
@@ -262,11 +263,11 @@ private:
 } // namespace
 
 std::vector<QStringList> readCache(const QString& content) {
-    return CacheReader<Utf16Text>(content.constData(), content.size()).read();
+    return CacheReader<Utf16Text>(content.constData(), intSize(content.size())).read();
 }
 
 std::vector<QStringList> readCache(const QByteArray& utf8) {
-    return CacheReader<Utf8Text>(utf8.constData(), utf8.size()).read();
+    return CacheReader<Utf8Text>(utf8.constData(), intSize(utf8.size())).read();
 }
 
 } // namespace csv

@@ -19,7 +19,7 @@ QByteArray writeCache(const std::vector<QStringList>& records, const char* lineB
 
 // Appends one field given as UTF-8 bytes to cache content, quoted as
 // quoteField quotes it (the characters that call for quotes are ASCII).
-void appendField(QByteArray& content, const char* data, int size);
+void appendField(QByteArray& content, const char* data, QByteArray::size_type size);
 
 // Reads cached content as records (the dialect of the type catalogue: the
 // listed line-break characters end lines, a quoted field running across

@@ -1,6 +1,7 @@
 #include "io/fileIo.h"
 
 #include "base/mossfenError.h"
+#include "base/qtSize.h"
 #include "base/utf8.h"
 #include "io/nativeFile.h"
 
@@ -285,7 +286,7 @@ QString decodeUtf8(const QByteArray& bytes, const QString& what) {
         throw EncodingError::invalidUtf8(
             what, static_cast<unsigned char>(bytes.at(static_cast<int>(invalid))), invalid);
     }
-    return utf8::decodeKeepingMarks(bytes.constData(), bytes.size());
+    return utf8::decodeKeepingMarks(bytes.constData(), intSize(bytes.size()));
 }
 
 } // namespace fileIo

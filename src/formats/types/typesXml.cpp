@@ -7,6 +7,7 @@
 #include "formats/types/typesXml.h"
 
 #include "base/mossfenError.h"
+#include "base/qtSize.h"
 #include "formats/types/typesRecords.h"
 #include "formats/types/typesXmlFault.h"
 #include "io/nativeFile.h"
@@ -54,7 +55,8 @@ public:
     TypesReader& operator=(const TypesReader&) = delete;
 
     Stop parse(const QByteArray& bytes) {
-        const XML_Status status = XML_Parse(m_parser, bytes.constData(), bytes.size(), XML_TRUE);
+        const XML_Status status =
+            XML_Parse(m_parser, bytes.constData(), intSize(bytes.size()), XML_TRUE);
         if (m_stop != Stop::None)
             return m_stop;
         if (status == XML_STATUS_OK)
