@@ -6,13 +6,9 @@
 #include "io/fileIo.h"
 #include "io/nativeFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QVector>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 #include <utility>
 
 namespace csvCache {
