@@ -93,7 +93,11 @@ qt_plugins=/usr/lib/x86_64-linux-gnu/qt5/plugins
 needed_files=("$qt_plugins/platforms/libqxcb.so" "$qt_plugins/imageformats/libqico.so")
 editor="$work/root/usr/libexec/mossfen-editor"
 while read -r library; do
-    path="$(ldd "$editor" | awk -v name="$library" '$1 == name && $2 == "=>" {print $3}')"
+    # The dynamic loader is listed by its path alone (a thread_local in a
+    # position-independent object makes it a NEEDED library of its own).
+    path="$(ldd "$editor" | awk -v name="$library" '
+        $1 == name && $2 == "=>" {print $3}
+        $2 != "=>" && $1 ~ ("/" name "$") {print $1}')"
     [ -n "$path" ] || fail "the editor's library $library is not found"
     needed_files+=("$path")
 done < <(objdump -p "$editor" | awk '$1 == "NEEDED" {print $2}')
