@@ -135,7 +135,7 @@ void TestRecordFolder::jsonEntriesKeepUndecodableNames() {
     }
     QCOMPARE(expected.size(), 5);
     QCOMPARE(recordFolder::jsonEntries(m_dir->path()), expected);
-    QCOMPARE(recordFolder::entriesEndingWith(m_dir->path(), QStringLiteral(".txt")),
+    QCOMPARE(nativeFile::namesEndingWith(m_dir->path(), QStringLiteral(".txt")),
              QStringList{QStringLiteral("notes.txt")});
 }
 

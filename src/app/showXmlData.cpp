@@ -2,7 +2,6 @@
 #include "base/diagnostics.h"
 
 #include "base/mossfenError.h"
-#include "core/recordFolder.h"
 #include "formats/csvFormat.h"
 #include "io/fileIo.h"
 #include "ui_form.h"
@@ -97,9 +96,7 @@ void ShowXmlData::removeStaleCacheFiles() {
 
 void ShowXmlData::loadFileFilter() {
     csvCache::ensureFolder();
-    const QStringList names =
-        recordFolder::entriesEndingWith(csvCache::folder(), QStringLiteral(".csv"));
-    createCheckboxFilter(csvCache::read(names));
+    createCheckboxFilter(csvCache::read(csvCache::names()));
 }
 
 void ShowXmlData::createCheckboxFilter(const CsvFiles& files) {

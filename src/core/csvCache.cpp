@@ -18,15 +18,11 @@ QString folder() {
 }
 
 void ensureFolder() {
-    const QFileInfo entry(folder());
-    // A dangling link counts as an entry too.
-    if (entry.exists() || entry.isSymLink())
-        return;
-    nativeFile::makeFolder(folder());
+    nativeFile::makeFolderUnlessPresent(folder());
 }
 
 bool folderExists() {
-    return QFileInfo(folder()).isDir();
+    return nativeFile::isFolder(folder());
 }
 
 QString cachePathFor(const QString& xmlPath) {
@@ -46,15 +42,17 @@ void checkNameCarried(const QString& xmlPath) {
 
 Files read(const QStringList& names) {
     const QString folderPath = folder();
-    QStringList entries;
+    QStringList paths;
+    paths.reserve(names.size());
     for (const QString& name : names)
-        entries.append(folderPath + QLatin1Char('/') + name);
+        paths.append(fileIo::childPath(folderPath, name));
     // All files in one block of memory: its pages are made far faster than
     // those of one allocation per file.
-    auto memory = std::make_shared<FileArena>(entries);
+    auto memory = std::make_shared<FileArena>(paths);
     Files files;
-    for (const QString& name : names) {
-        const QString path = fileIo::childPath(folderPath, name);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        const QString& path = paths.at(i);
         const QByteArray content = memory->read(path);
         // Checked now, decoded when the box is checked.
         if (utf8::firstInvalidByte(content.constData(), content.size()) >= 0)
@@ -63,6 +61,10 @@ Files read(const QStringList& names) {
     }
     files.memory = std::move(memory);
     return files;
+}
+
+QStringList names() {
+    return nativeFile::namesEndingWith(folder(), QStringLiteral(".csv"));
 }
 
 QStringList sortedNames(const Files& files) {

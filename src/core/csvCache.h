@@ -48,6 +48,10 @@ struct Files {
 // or is not UTF-8 escapes as an error.
 Files read(const QStringList& names);
 
+// The names of the cache files (".csv") in the cache folder, in the order
+// the file system lists them.
+QStringList names();
+
 // The file names of `files` in ascending order of character codes (code
 // points, upper case before lower), the order of the file list.
 QStringList sortedNames(const Files& files);

@@ -3,8 +3,6 @@
 #include "base/mossfenError.h"
 #include "io/nativeFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -20,9 +18,7 @@ enum class EntryKind { Folder, File, Skipped };
 EntryKind walkKind(const nativeFile::Folder& folder, const nativeFile::Entry& entry) {
     if (entry.kind == nativeFile::EntryKind::Folder)
         return EntryKind::Folder;
-    struct stat status {};
-    if (entry.kind == nativeFile::EntryKind::Link &&
-        ::fstatat(folder.fd(), entry.bytes.constData(), &status, 0) == 0 && S_ISDIR(status.st_mode))
+    if (entry.kind == nativeFile::EntryKind::Link && folder.linkLeadsToFolder(entry))
         return EntryKind::Skipped;
     return EntryKind::File;
 }

@@ -10,17 +10,8 @@ QString loadErrorText(const QString& fileName, const QString& reason) {
     return QStringLiteral("Error loading the JSON file %1: %2").arg(fileName, reason);
 }
 
-QStringList entriesEndingWith(const QString& folder, const QString& ending) {
-    QStringList names;
-    for (const nativeFile::Entry& entry : nativeFile::listFolder(folder)) {
-        if (entry.name.endsWith(ending))
-            names.append(entry.name);
-    }
-    return names;
-}
-
 QStringList jsonEntries(const QString& folder) {
-    return entriesEndingWith(folder, QStringLiteral(".json"));
+    return nativeFile::namesEndingWith(folder, QStringLiteral(".json"));
 }
 
 JsonFiles::JsonFiles(const QString& folder) : m_folder(folder, QStringLiteral("list")) {

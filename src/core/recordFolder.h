@@ -15,12 +15,8 @@
 // import, writing a store into a folder for an export.
 namespace recordFolder {
 
-// The names of the entries of `folder` (not below it) ending in `ending`
-// (case-sensitive), in the order the file system lists them, folders
-// included. Throws FileError ("list") when the folder cannot be listed.
-QStringList entriesEndingWith(const QString& folder, const QString& ending);
-
-// The same for ".json".
+// The names of the entries of `folder` (not below it) ending in ".json"
+// (nativeFile::namesEndingWith).
 QStringList jsonEntries(const QString& folder);
 
 // The ".json" entries of a folder, read one after another for an import:

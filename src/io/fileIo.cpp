@@ -4,8 +4,6 @@
 #include "base/utf8.h"
 #include "io/nativeFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
@@ -223,7 +221,9 @@ void removeStaleAt(int dirFd, const QString& folder,
     const auto remove = [&](const QByteArray& name) {
         if (::unlinkat(dirFd, name.constData(), 0) != 0 && errno != ENOENT) {
             const int error = errno;
-            fail(QDir(folder).filePath(QFile::decodeName(name)), "remove", error);
+            fail(
+                nativeFile::joinPath(folder, nativeFile::decodeName(name.constData(), name.size())),
+                "remove", error);
         }
     };
     for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
@@ -314,7 +314,7 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
     if (folder.get() < 0)
         fail(path, "write", errno);
     const int folderFd = folder.get();
-    const QByteArray name = QFile::encodeName(target.fileName());
+    const QByteArray name = nativeFile::encodeName(target.fileName());
     TemporaryNames names;
     const QByteArray temporary = writeTemporary(
         folderFd, entryAt(folderFd, name), [&] { return path; }, bytes, true, names);
@@ -377,7 +377,7 @@ FolderWriter::~FolderWriter() {
 
 bool FolderWriter::exists(const QString& fileName) const {
     checkChildName(m_state->folder, fileName);
-    m_state->lastName = QFile::encodeName(fileName);
+    m_state->lastName = nativeFile::encodeName(fileName);
     if (m_state->listing && !m_state->listing->contains(m_state->lastName))
         m_state->lastEntry.reset();
     else
@@ -391,7 +391,7 @@ void FolderWriter::recheck() {
 
 void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
     checkChildName(m_state->folder, fileName);
-    QByteArray name = QFile::encodeName(fileName);
+    QByteArray name = nativeFile::encodeName(fileName);
     // Nothing stood there a moment ago (no question came between): no need
     // to look again. After a question, look again.
     const std::optional<struct stat> existing = name == m_state->lastName && !m_state->lastEntry
@@ -399,7 +399,7 @@ void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
                                                     : entryAt(m_state->folderFd.get(), name);
     m_state->lastName.clear();
     // The path is only spelled out for an error.
-    const auto path = [&] { return m_state->folder + QLatin1Char('/') + fileName; };
+    const auto path = [&] { return nativeFile::joinPath(m_state->folder, fileName); };
     // Room first, so that a temporary file once written is always known.
     if (m_state->staged.size() == m_state->staged.capacity())
         m_state->staged.reserve(2 * m_state->staged.size() + 16);
@@ -419,7 +419,9 @@ void FolderWriter::commit() {
         if (::renameat(m_state->folderFd.get(), temporary.constData(), m_state->folderFd.get(),
                        name.constData()) != 0) {
             const int error = errno;
-            fail(QDir(m_state->folder).filePath(QFile::decodeName(name)), "write", error);
+            fail(nativeFile::joinPath(m_state->folder,
+                                      nativeFile::decodeName(name.constData(), name.size())),
+                 "write", error);
         }
     }
     m_state->names.release();
@@ -441,7 +443,7 @@ void checkChildName(const QString& folder, const QString& fileName) {
 
 QString childPath(const QString& folder, const QString& fileName) {
     checkChildName(folder, fileName);
-    return QDir(folder).filePath(fileName);
+    return nativeFile::joinPath(folder, fileName);
 }
 
 QString decodeUtf8(const QByteArray& bytes, const QString& what) {

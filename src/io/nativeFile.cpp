@@ -155,6 +155,11 @@ Folder::~Folder() {
     ::close(m_fd);
 }
 
+bool Folder::linkLeadsToFolder(const Entry& link) const {
+    struct stat status {};
+    return ::fstatat(m_fd, link.bytes.constData(), &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
 std::vector<Entry> Folder::entries() const {
     return entriesAt(m_fd, m_path);
 }
@@ -190,6 +195,15 @@ std::vector<Entry> entriesAt(int folderFd, const QString& path) {
 
 std::vector<Entry> listFolder(const QString& path) {
     return Folder(path, QStringLiteral("list")).entries();
+}
+
+QStringList namesEndingWith(const QString& folder, const QString& ending) {
+    QStringList names;
+    for (const Entry& entry : listFolder(folder)) {
+        if (entry.name.endsWith(ending))
+            names.append(entry.name);
+    }
+    return names;
 }
 
 qint64 readUpTo(int fd, char* buffer, qint64 size, const QString& path) {
@@ -236,9 +250,14 @@ void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, q
     bytes.resize(static_cast<int>(size));
 }
 
-void makeFolder(const QString& path) {
-    if (::mkdir(encodeName(path).constData(), 0777) != 0)
+void makeFolderUnlessPresent(const QString& path) {
+    if (::mkdir(encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
         throw FileError(path, QStringLiteral("create"), errno);
+}
+
+bool isFolder(const QString& path) {
+    struct stat status {};
+    return ::stat(encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 QByteArray readRegular(const QString& path) {

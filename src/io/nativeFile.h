@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -71,6 +72,8 @@ public:
     // FileError ("list") naming the folder and the system's reason when the
     // listing fails.
     std::vector<Entry> entries() const;
+    // Whether the entry, a link of this folder, leads to a folder.
+    bool linkLeadsToFolder(const Entry& link) const;
 
 private:
     QString m_path;
@@ -84,6 +87,11 @@ std::vector<Entry> entriesAt(int folderFd, const QString& path);
 // The entries of the folder `path` (Folder::entries); FileError ("list")
 // naming the folder when it cannot be opened or listed.
 std::vector<Entry> listFolder(const QString& path);
+
+// The names of the entries of `folder` (not below it) ending in `ending`
+// (case-sensitive), in the order the file system lists them, folders
+// included (listFolder's error when it cannot be listed).
+QStringList namesEndingWith(const QString& folder, const QString& ending);
 
 // A regular file open for reading (openRegular), closed with this object.
 class OpenFile {
@@ -104,9 +112,13 @@ private:
     int m_fd;
 };
 
-// Creates the folder `path`, whose parent must exist; FileError ("create")
-// naming the path and the system's reason otherwise.
-void makeFolder(const QString& path);
+// Creates the folder `path`, whose parent must exist, unless an entry of
+// that name is there already (whatever it is, a dangling link included);
+// FileError ("create") naming the path and the system's reason otherwise.
+void makeFolderUnlessPresent(const QString& path);
+
+// Whether `path` names a folder (links followed).
+bool isFolder(const QString& path);
 
 // The whole content of a regular file; FileError ("read") otherwise. A path
 // that is a folder, a FIFO or a device is refused without reading from it.

@@ -4,12 +4,10 @@
 
 #include "base/mossfenError.h"
 #include "base/utf8.h"
+#include "io/descriptorDevice.h"
 #include "io/nativeFile.h"
 
-#include <QIODevice>
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 #include <vector>
 
 namespace typesXml {
@@ -129,73 +127,6 @@ bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
 }
 
 namespace {
-
-// An open file read straight through its descriptor, which it closes: the
-// scan opens hundreds of files for a few bytes each. Given a head buffer,
-// it keeps there the first `headLimit` bytes it delivers.
-class DescriptorDevice : public QIODevice {
-public:
-    explicit DescriptorDevice(int fd, std::vector<char>* head = nullptr, int headLimit = 0)
-        : m_fd(fd), m_head(head), m_headLimit(head ? headLimit : 0) {
-        if (m_head) {
-            m_head->clear();
-            m_head->reserve(static_cast<size_t>(m_headLimit));
-        }
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    ~DescriptorDevice() override { ::close(m_fd); }
-    bool isSequential() const override { return true; }
-
-    // The first bytes delivered so far, at most `headLimit` (not copied:
-    // valid while the head buffer is not changed).
-    QByteArray head() const {
-        return m_head ? QByteArray::fromRawData(m_head->data(), headSize()) : QByteArray();
-    }
-    // Whether the file has ended or the head is full: the head grows no more.
-    bool headComplete() const { return m_ended || headSize() >= m_headLimit; }
-
-    // Reads on until the head is complete; FileError naming `what` when the
-    // file cannot be read.
-    void completeHead(const QString& what) {
-        char buffer[4096];
-        while (!headComplete()) {
-            const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), m_headLimit - headSize());
-            if (read(buffer, wanted) < 0)
-                throw FileError(what, QStringLiteral("read"), errorString());
-        }
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        for (;;) {
-            const ssize_t count = ::read(m_fd, data, static_cast<size_t>(maxSize));
-            if (count >= 0) {
-                m_ended = m_ended || count == 0;
-                keep(data, count);
-                return count;
-            }
-            if (errno != EINTR) {
-                setErrorString(systemReason(errno));
-                return -1;
-            }
-        }
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    int headSize() const { return m_head ? static_cast<int>(m_head->size()) : 0; }
-
-    void keep(const char* data, qint64 count) {
-        const qint64 kept = std::min<qint64>(m_headLimit - headSize(), count);
-        if (kept > 0)
-            m_head->insert(m_head->end(), data, data + kept);
-    }
-
-    int m_fd;
-    std::vector<char>* m_head;
-    int m_headLimit;
-    bool m_ended = false;
-};
 
 // The head of the file examined last on this thread: kept from one file to
 // the next, so that a scan of many files holds one buffer rather than
