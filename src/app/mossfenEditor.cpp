@@ -44,9 +44,9 @@ void MossfenEditor::printTest() {
     }
 }
 
-void MossfenEditor::printData(const RecordStore& data, const QString& dataName) {
+void MossfenEditor::printData(const RecordStore& store, const QString& dataName) {
     printLine(QStringLiteral("Printing %1:").arg(dataName));
-    for (const auto& [key, record] : data)
+    for (const auto& [key, record] : store)
         printLine(key + QStringLiteral(": ") + literal::format(record));
 }
 

@@ -35,7 +35,7 @@ public:
 
     // The development test print of the three stores.
     void printTest();
-    void printData(const RecordStore& data, const QString& dataName);
+    void printData(const RecordStore& store, const QString& dataName);
     void handleError(const std::exception_ptr& error);
 
 private:

@@ -72,14 +72,15 @@ FileArena::~FileArena() {
 
 QByteArray FileArena::read(const QString& path) {
     const nativeFile::OpenFile file(path, QStringLiteral("read"));
+    const auto named = [&] { return path; };
     // Read into all the room left: a file that ends before the room does
     // was read whole, however its size changed since the arena was made.
     const qint64 room =
         static_cast<qint64>(std::min<std::size_t>(m_capacity - m_used, largestFile));
     char* start = m_block + m_used;
-    const qint64 got = room > 0 ? nativeFile::readUpTo(file.fd(), start, room, path) : 0;
+    const qint64 got = room > 0 ? nativeFile::readUpTo(file.fd(), start, room, named) : 0;
     char next = 0;
-    if (got < room || nativeFile::readUpTo(file.fd(), &next, 1, path) == 0) {
+    if (got < room || nativeFile::readUpTo(file.fd(), &next, 1, named) == 0) {
         m_used += static_cast<std::size_t>(got);
         return got > 0 ? QByteArray::fromRawData(start, static_cast<int>(got)) : QByteArray();
     }
@@ -90,6 +91,6 @@ QByteArray FileArena::read(const QString& path) {
     // to the next file.
     QByteArray bytes(start, static_cast<int>(got));
     bytes.append(next);
-    nativeFile::readRest(file.fd(), bytes, path, 0);
+    nativeFile::readRest(file.fd(), bytes, named, 0);
     return bytes;
 }

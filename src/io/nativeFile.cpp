@@ -206,10 +206,6 @@ QStringList namesEndingWith(const QString& folder, const QString& ending) {
     return names;
 }
 
-qint64 readUpTo(int fd, char* buffer, qint64 size, const QString& path) {
-    return readUpTo(fd, buffer, size, [&] { return path; });
-}
-
 qint64 readUpTo(int fd, char* buffer, qint64 size, const std::function<QString()>& path) {
     qint64 got = 0;
     while (got < size) {
@@ -225,11 +221,6 @@ qint64 readUpTo(int fd, char* buffer, qint64 size, const std::function<QString()
         got += count;
     }
     return got;
-}
-
-void readRest(int fd, QByteArray& bytes, const QString& path, qint64 expected) {
-    readRest(
-        fd, bytes, [&] { return path; }, expected);
 }
 
 void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, qint64 expected) {
@@ -263,7 +254,8 @@ bool isFolder(const QString& path) {
 QByteArray readRegular(const QString& path) {
     const OpenFile file(path, QStringLiteral("read"));
     QByteArray bytes;
-    readRest(file.fd(), bytes, path, file.size());
+    readRest(
+        file.fd(), bytes, [&] { return path; }, file.size());
     return bytes;
 }
 

@@ -125,17 +125,13 @@ bool isFolder(const QString& path);
 QByteArray readRegular(const QString& path);
 
 // Reads from `fd` into `buffer` until `size` bytes are in or the file ends;
-// returns the count read. FileError ("read") naming `path` and the system's
-// reason otherwise.
-qint64 readUpTo(int fd, char* buffer, qint64 size, const QString& path);
-// The same; `path()` is only called for an error.
+// returns the count read. FileError ("read") naming `path()` and the
+// system's reason otherwise (`path` is only called then).
 qint64 readUpTo(int fd, char* buffer, qint64 size, const std::function<QString()>& path);
 
 // Reads the rest of the file at `fd` onto the end of `bytes`, making room
-// for `expected` more bytes at once. FileError ("read") naming `path` when a
-// read fails or the whole would not fit a QByteArray ("File too large").
-void readRest(int fd, QByteArray& bytes, const QString& path, qint64 expected);
-// The same; `path()` is only called for an error.
+// for `expected` more bytes at once. FileError ("read") naming `path()` when
+// a read fails or the whole would not fit a QByteArray ("File too large").
 void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, qint64 expected);
 
 } // namespace nativeFile
