@@ -178,7 +178,7 @@ QByteArray streamReaderCsv(const QByteArray& bytes) {
     bool piece[typesXml::fieldCount] = {};
     int depth = 0, typeDepth = -1, collecting = -1;
     bool flagsSeen = false;
-    const auto addPiece = [&](int field, QStringRef value) {
+    const auto addPiece = [&](int field, QStringView value) {
         if (piece[field])
             fields[field] += QLatin1Char(',');
         piece[field] = true;

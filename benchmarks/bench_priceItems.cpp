@@ -17,6 +17,7 @@
 #include "app/dialogs.h"
 #include "app/mossfenEditor.h"
 #include "app/uniqueName.h"
+#include "base/mossfenError.h"
 #include "benchFloors.h"
 #include "core/priceItemRecord.h"
 #include "core/recordFolder.h"
@@ -98,7 +99,7 @@ QStringList namesOf(int count) {
 }
 
 void setTypes(Ui_MainWindow& ui, const QStringList& names) {
-    ui.xmlTable->setRowCount(names.size());
+    ui.xmlTable->setRowCount(qtSize(names.size(), "The rows"));
     for (int row = 0; row < names.size(); ++row)
         ui.xmlTable->setItem(row, 0, new QTableWidgetItem(names[row]));
 }

@@ -114,7 +114,7 @@ void BenchStore::dumpStore() {
     QFETCH(int, count);
     RecordStore store;
     fill(store, count);
-    int length = 0;
+    QString::size_type length = 0;
     QBENCHMARK {
         length = literal::formatStore(store).size();
     }

@@ -4,6 +4,7 @@
 // the car config tables.
 #include "app/mossfenEditor.h"
 #include "app/uniqueCarNames.h"
+#include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
 #include "dialogAnswerer.h"
 #include "dialogChecks.h"
@@ -62,7 +63,7 @@ struct Editor {
     // Creates price items the user's way: the type table and "Add all Items".
     void addPriceItems(const QStringList& names) {
         QTableWidget* types = ui().xmlTable;
-        types->setRowCount(names.size());
+        types->setRowCount(qtSize(names.size(), "The rows"));
         for (int row = 0; row < names.size(); ++row)
             types->setItem(row, 0, new QTableWidgetItem(names[row]));
         QTest::mouseClick(ui().addAllItems, Qt::LeftButton);

@@ -4,6 +4,7 @@
 // user does: real clicks on cells and row buttons.
 #include "app/mossfenEditor.h"
 #include "app/uniqueName.h"
+#include "base/mossfenError.h"
 #include "core/priceItemRecord.h"
 #include "dialogAnswerer.h"
 #include "formats/jsonReader.h"
@@ -36,7 +37,7 @@ struct PriceItemEditor {
     void setTypes(const QStringList& names) {
         QTableWidget* types = ui().xmlTable;
         types->setRowCount(0);
-        types->setRowCount(names.size());
+        types->setRowCount(qtSize(names.size(), "The rows"));
         for (int row = 0; row < names.size(); ++row)
             types->setItem(row, 0, new QTableWidgetItem(names[row]));
     }

@@ -181,7 +181,7 @@ void TestCarConfigList::existingNameIsRefused() {
 void TestCarConfigList::doubleClickOnConfigRowSelectsWithoutPrompt() {
     Editor e;
     e.createConfig(QStringLiteral("Alpha"));
-    const int seen = e.answerer.seen().size();
+    const auto seen = e.answerer.seen().size();
     doubleClickItem(e.configs(), e.configs()->item(1, 0));
     QTest::qWait(50);
     QCOMPARE(e.answerer.seen().size(), seen);

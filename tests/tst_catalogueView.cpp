@@ -368,7 +368,7 @@ void CatalogueViewTest::searchFollowsChangesOfTheRows() {
     QTableWidget* table = editor.ui().xmlTable;
     const QStringList names{QStringLiteral("AK74"), QStringLiteral("M4"), QStringLiteral("akm"),
                             QStringLiteral("SKS")};
-    table->setRowCount(names.size());
+    table->setRowCount(qtSize(names.size(), "The rows"));
     for (int i = 0; i < names.size(); ++i)
         ShowXmlData::addTableRow(*table, i, {names.at(i)}, QStringLiteral("a.csv"));
     editor.showXmlDataToTable().typeNameFilter(QStringLiteral("4")); // hides akm and SKS

@@ -78,9 +78,9 @@ void TestCoreCatalogue::walkOrder() {
     // Top down: the top folder's file before every file below it.
     QCOMPARE(paths.first(), top + QStringLiteral("/a.xml"));
     // Depth first: a subfolder's files are walked together.
-    const int d = paths.indexOf(top + QStringLiteral("/sub1/d.xml"));
-    const int e = paths.indexOf(top + QStringLiteral("/sub1/deep/e.xml"));
-    const int f = paths.indexOf(top + QStringLiteral("/sub2/f.xml"));
+    const auto d = paths.indexOf(top + QStringLiteral("/sub1/d.xml"));
+    const auto e = paths.indexOf(top + QStringLiteral("/sub1/deep/e.xml"));
+    const auto f = paths.indexOf(top + QStringLiteral("/sub2/f.xml"));
     QVERIFY(d < e);
     QVERIFY((f < d) == (f < e));
 }

@@ -28,7 +28,7 @@ const QHash<QString, int>& layerRows() {
 // or of an include's path; a bare name is the generated form's header when
 // it is "ui_form.h", else a file of the includer's own folder.
 QString layerOf(const QString& path, const QString& ownLayer) {
-    const int slash = path.indexOf(QLatin1Char('/'));
+    const auto slash = path.indexOf(QLatin1Char('/'));
     if (slash >= 0)
         return path.left(slash);
     if (path == QLatin1String("ui_form.h"))

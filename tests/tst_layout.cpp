@@ -1,5 +1,6 @@
 // The main window's widget set: the tree the controllers reach by name, and the settings of
 // tables, fields and menu that a user notices.
+#include "base/mossfenError.h"
 #include "ui_form.h"
 
 #include <QtTest>
@@ -47,7 +48,7 @@ QStringList columnTexts(const QTableWidget& table, int column) {
 }
 
 void fillFirstColumn(QTableWidget& table, const QStringList& texts) {
-    table.setRowCount(texts.size());
+    table.setRowCount(qtSize(texts.size(), "The rows"));
     for (int row = 0; row < texts.size(); ++row)
         table.setItem(row, 0, new QTableWidgetItem(texts[row]));
 }

@@ -29,7 +29,9 @@ struct DumpEditor : PriceItemEditor {
         return out.text();
     }
     QByteArray freshDump() { return literal::formatStore(store()).toUtf8() + '\n'; }
-    int rowOf(const QString& name) { return column0(ui().uniqueNameTable).indexOf(name); }
+    int rowOf(const QString& name) {
+        return static_cast<int>(column0(ui().uniqueNameTable).indexOf(name));
+    }
 };
 
 } // namespace

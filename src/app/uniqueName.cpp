@@ -2,6 +2,7 @@
 
 #include "app/MainPopups.h"
 #include "app/showXmlData.h"
+#include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
 #include "core/priceItemRecord.h"
 #include "formats/literalNotation.h"
@@ -153,7 +154,7 @@ void UniqueNameItems::insertItemsToTable(const QStringList& names) {
         return;
     QTableWidget* table = m_ui.uniqueNameTable;
     const int first = table->rowCount();
-    table->setRowCount(first + names.size());
+    table->setRowCount(qtSize(qint64(first) + names.size(), "The price item table's rows"));
     for (int index = 0; index < names.size(); ++index)
         table->setItem(first + index, NameColumn, new QTableWidgetItem(names.at(index)));
 }

@@ -10,13 +10,14 @@
 #include <QIntValidator>
 #include <QLocale>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 int clampedToInt(qint64 number) {
-    return static_cast<int>(
-        qBound<qint64>(std::numeric_limits<int>::min(), number, std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<qint64>(number, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
 }
 
 } // namespace

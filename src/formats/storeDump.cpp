@@ -25,11 +25,11 @@ struct StoreDump::Chunk {
         bool stale;
     };
     std::string bytes;
-    std::vector<Slot> slots;
+    std::vector<Slot> recordSlots;
     bool queued = false;
 
     std::vector<Slot>::iterator slotOf(const RecordStore::Entry* entry) {
-        return std::find_if(slots.begin(), slots.end(),
+        return std::find_if(recordSlots.begin(), recordSlots.end(),
                             [entry](const Slot& slot) { return slot.entry == entry; });
     }
 };
@@ -57,7 +57,7 @@ void StoreDump::entryChanged(const RecordStore::Entry& entry) {
         return; // formatted at the next dump anyway
     Chunk& chunk = *place->chunk;
     const auto slot = chunk.slotOf(&entry);
-    if (slot != chunk.slots.end())
+    if (slot != chunk.recordSlots.end())
         slot->stale = true;
     markStale(chunk);
 }
@@ -68,8 +68,8 @@ void StoreDump::entryRemoved(const RecordStore::Entry& entry) {
         return;
     if (Chunk* chunk = place->chunk) {
         const auto slot = chunk->slotOf(&entry);
-        if (slot != chunk->slots.end())
-            chunk->slots.erase(slot);
+        if (slot != chunk->recordSlots.end())
+            chunk->recordSlots.erase(slot);
         markStale(*chunk);
     } else {
         m_pending[place->pending] = nullptr;
@@ -122,16 +122,17 @@ void StoreDump::update() {
         relay(*chunk);
     // Chunks emptied by removals go; chunks thinned by them are packed again
     // once they are many.
-    m_chunks.erase(std::remove_if(m_chunks.begin(), m_chunks.end(),
-                                  [](const std::unique_ptr<Chunk>& c) { return c->slots.empty(); }),
-                   m_chunks.end());
+    m_chunks.erase(
+        std::remove_if(m_chunks.begin(), m_chunks.end(),
+                       [](const std::unique_ptr<Chunk>& c) { return c->recordSlots.empty(); }),
+        m_chunks.end());
     if (m_chunks.size() > 16 + 2 * (m_bytes / chunkBytes)) {
         flushBatch();
         std::vector<std::unique_ptr<Chunk>> old = std::move(m_chunks);
         m_chunks.clear();
         m_bytes = 0;
         for (const auto& chunk : old)
-            for (const Chunk::Slot& slot : chunk->slots)
+            for (const Chunk::Slot& slot : chunk->recordSlots)
                 place(slot.entry, chunk->bytes.data() + slot.offset, slot.length);
     }
     for (const RecordStore::Entry* entry : m_pending) {
@@ -165,7 +166,7 @@ void StoreDump::place(const RecordStore::Entry* entry, const char* bytes, std::s
 // Records where the entry's bytes, the last ones of `chunk`, begin.
 void StoreDump::placed(Chunk& chunk, const RecordStore::Entry* entry, std::size_t offset) {
     const std::size_t length = chunk.bytes.size() - offset;
-    chunk.slots.push_back(Chunk::Slot{entry, offset, length, false});
+    chunk.recordSlots.push_back(Chunk::Slot{entry, offset, length, false});
     m_places[entry].chunk = &chunk;
     m_bytes += length;
 }
@@ -173,7 +174,7 @@ void StoreDump::placed(Chunk& chunk, const RecordStore::Entry* entry, std::size_
 void StoreDump::relay(Chunk& chunk) {
     std::string fresh;
     fresh.reserve(chunk.bytes.size());
-    for (Chunk::Slot& slot : chunk.slots) {
+    for (Chunk::Slot& slot : chunk.recordSlots) {
         const std::size_t offset = fresh.size();
         if (slot.stale) {
             fresh += ", ";

@@ -452,7 +452,7 @@ QString decodeUtf8(const QByteArray& bytes, const QString& what) {
         throw EncodingError::invalidUtf8(
             what, static_cast<unsigned char>(bytes.constData()[invalid]), invalid);
     }
-    return utf8::decodeKeepingMarks(bytes.constData(), bytes.size());
+    return utf8::decodeKeepingMarks(bytes.constData(), qtSize(bytes.size(), "The text"));
 }
 
 } // namespace fileIo

@@ -58,7 +58,7 @@ QByteArray encodeName(const QString& path) {
     for (int i = 0; i <= path.size(); ++i) {
         if (i < path.size() && !isKeptByte(path.at(i)))
             continue;
-        bytes += path.midRef(start, i - start).toUtf8();
+        bytes += QStringView(path).mid(start, i - start).toUtf8();
         if (i < path.size())
             bytes += static_cast<char>(path.at(i).unicode() - firstKeptByte + 0x80);
         start = i + 1;

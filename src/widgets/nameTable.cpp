@@ -1,5 +1,6 @@
 #include "widgets/nameTable.h"
 
+#include "base/mossfenError.h"
 #include "widgets/rowButton.h"
 #include "widgets/rowFilter.h"
 #include "widgets/visibleRowButtons.h"
@@ -53,7 +54,7 @@ void keepButtonsInView(QTableWidget* table) {
 } // namespace
 
 void setUpColumns(QTableWidget* table, const QStringList& labels) {
-    table->setColumnCount(labels.size());
+    table->setColumnCount(qtSize(labels.size(), "The columns"));
     table->setHorizontalHeaderLabels(labels);
     QHeaderView* header = table->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -73,7 +74,7 @@ void appendRow(QTableWidget* table, const QString& name, const DeleteAction& onD
 void rebuild(QTableWidget* table, const QStringList& names, const DeleteAction& onDelete) {
     const auto shared = std::make_shared<const DeleteAction>(onDelete);
     table->setRowCount(0);
-    table->setRowCount(names.size());
+    table->setRowCount(qtSize(names.size(), "The table's rows"));
     for (int row = 0; row < names.size(); ++row)
         table->setItem(row, NameColumn, new NameItem(names.at(row), row, shared));
     keepButtonsInView(table);

@@ -1,5 +1,6 @@
 #include "widgets/rowFilter.h"
 
+#include "base/mossfenError.h"
 #include "widgets/updatesOff.h"
 
 #include <QHeaderView>
@@ -185,7 +186,7 @@ void RowFilter::pack() {
     m_starts[0] = 0;
     for (std::size_t at = 0; at < m_names.size(); ++at) {
         m_packed += m_names[at];
-        m_starts[at + 1] = m_packed.size();
+        m_starts[at + 1] = qtSize(m_packed.size(), "The search text");
     }
     m_packedValid = true;
 }

@@ -52,8 +52,9 @@ public:
 
 private:
     static qint64 completeLength(const QByteArray& bytes) {
-        const int size = bytes.size();
-        for (int back = 1; back <= std::min(4, size); ++back) {
+        const QByteArray::size_type size = bytes.size();
+        for (QByteArray::size_type back = 1; back <= std::min<QByteArray::size_type>(4, size);
+             ++back) {
             const char byte = bytes.at(size - back);
             if (isContinuation(byte))
                 continue;
