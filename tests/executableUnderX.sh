@@ -55,21 +55,30 @@ for output in file closed-pipe; do
 done
 grep -qx "Uncaught exception:" "$work/broken.out" || fail "no 'Uncaught exception:' line"
 grep -q "types.csv" "$work/broken.out" || fail "the report does not name the cache file"
-# 3. On a screen of 192 dpi the window follows the screen's scale factor of 2:
-#    the fixed size of 1555x741 shows as 3110x1482 device pixels.
-start_virtual_x 3200x1600x24 -dpi 192 || fail "no virtual X server of 192 dpi"
-(cd "$work/run" && exec env -u QT_SCALE_FACTOR -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
-    "$editor" >"$work/scaled.out" 2>&1) &
-editor_pid=$!
-started_pids+=("$editor_pid")
-window="$(wait_for_window "^$title\$")" ||
-    fail "no window on the screen of 192 dpi"
-size=""
-for _ in $(seq 50); do
-    size="$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry:/ {print $2}')"
-    [ "$size" = "3110x1482" ] && break
-    sleep 0.1
-done
-[ "$size" = "3110x1482" ] || fail "the window is $size on a screen of 192 dpi, not 3110x1482"
-stop_editor
-echo "executable under X: 3 passed, 0 failed"
+# 3. The window follows the scale factor of the desktop's resolution setting
+#    (Xft.dpi, as desktops set it), a fraction as it is (Qt 6 does so on its
+#    own; Qt 5 would round 1.5 up to 2): the fixed size of 1555x741 shows as
+#    3110x1482 device pixels at 192 dpi (2) and as 2333x1112 at 144 dpi (1.5).
+window_on_screen() { # dpi, expected size
+    # -noreset: the setting stays when xprop, the server's only client, ends.
+    start_virtual_x 3200x1600x24 -noreset || fail "no virtual X server"
+    xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$1" ||
+        fail "the resolution setting of $1 dpi was not made"
+    (cd "$work/run" && exec env -u QT_SCALE_FACTOR -u QT_AUTO_SCREEN_SCALE_FACTOR \
+        -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING \
+        -u QT_SCALE_FACTOR_ROUNDING_POLICY "$editor" >"$work/scaled.out" 2>&1) &
+    editor_pid=$!
+    started_pids+=("$editor_pid")
+    window="$(wait_for_window "^$title\$")" || fail "no window on the screen of $1 dpi"
+    size=""
+    for _ in $(seq 50); do
+        size="$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry:/ {print $2}')"
+        [ "$size" = "$2" ] && break
+        sleep 0.1
+    done
+    [ "$size" = "$2" ] || fail "the window is $size on a screen of $1 dpi, not $2"
+    stop_editor
+}
+window_on_screen 192 3110x1482
+window_on_screen 144 2333x1112
+echo "executable under X: 4 passed, 0 failed"

@@ -51,9 +51,16 @@ int runEditor() {
     static char* argv[] = {programName, nullptr};
     try {
         // Sharp at any scale: the window follows the screen's scale factor,
-        // and icons are drawn from their largest fitting size.
+        // a fraction as it is (1.5 on a screen of 144 dpi, not 2), and icons
+        // are drawn from their largest fitting size. Qt 6 always scales so,
+        // and deprecates the two attributes; Qt 5 must be asked, and rounds
+        // the factor unless told to pass it through.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
         QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
         QApplication application(argc, argv);
         return runMainWindow();
     } catch (...) {
