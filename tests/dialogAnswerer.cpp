@@ -11,6 +11,10 @@
 
 namespace {
 
+// A chooser of a folder is "Directory" on both Qt versions: Qt 5's
+// QFileDialog::getExistingDirectory gives it the mode DirectoryOnly
+// (deprecated, gone in Qt 6), Qt 6's the mode Directory; both set the option
+// ShowDirsOnly, which foldersOnly tells.
 QString fileModeName(QFileDialog::FileMode mode) {
     switch (mode) {
     case QFileDialog::AnyFile:
@@ -21,8 +25,8 @@ QString fileModeName(QFileDialog::FileMode mode) {
         return QStringLiteral("Directory");
     case QFileDialog::ExistingFiles:
         return QStringLiteral("ExistingFiles");
-    default:
-        return QStringLiteral("DirectoryOnly");
+    default: // Qt 5's DirectoryOnly
+        return QStringLiteral("Directory");
     }
 }
 
@@ -44,6 +48,7 @@ SeenDialog describe(QWidget* widget) {
         seen.textValue = input->textValue();
     } else if (auto* chooser = qobject_cast<QFileDialog*>(widget)) {
         seen.fileMode = fileModeName(chooser->fileMode());
+        seen.foldersOnly = chooser->testOption(QFileDialog::ShowDirsOnly);
         seen.nameFilters = chooser->nameFilters();
         seen.directory = chooser->directory().absolutePath();
     }

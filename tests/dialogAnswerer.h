@@ -21,10 +21,11 @@ struct SeenDialog {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     bool hasParent = false;
     bool applicationModal = false;
-    QString fileMode;        // "Directory", "ExistingFile", ...
-    QStringList nameFilters; // a file dialog's filters
-    QString directory;       // a file dialog's start folder
-    QString textValue;       // an input dialog's initial text
+    QString fileMode;         // "Directory", "ExistingFile", ...
+    bool foldersOnly = false; // a file dialog lists folders alone (ShowDirsOnly)
+    QStringList nameFilters;  // a file dialog's filters
+    QString directory;        // a file dialog's start folder
+    QString textValue;        // an input dialog's initial text
 };
 
 // Answers real modal dialogs from a timer: every few milliseconds it looks at
@@ -57,7 +58,7 @@ public:
     SeenDialog last() const { return m_seen.isEmpty() ? SeenDialog() : m_seen.last(); }
     // Titles and texts of message boxes seen, in order ("title|text").
     QStringList messages() const;
-    int pendingAnswers() const { return m_answers.size(); }
+    auto pendingAnswers() const { return m_answers.size(); }
     int unexpectedDialogs() const { return m_unexpected; }
     void clearSeen() { m_seen.clear(); }
 

@@ -6,7 +6,8 @@
 void checkChooser(const SeenDialog& seen, const QString& caption, DialogParent parent) {
     QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
     QCOMPARE(seen.title, caption);
-    QCOMPARE(seen.fileMode, QStringLiteral("DirectoryOnly"));
+    QCOMPARE(seen.fileMode, QStringLiteral("Directory"));
+    QVERIFY(seen.foldersOnly);
     QCOMPARE(seen.hasParent, parent == DialogParent::Window);
 }
 
