@@ -1,4 +1,5 @@
 #include "base/mossfenError.h"
+#include "base/qtSize.h"
 #include "formats/csvFormat.h"
 #include "formats/types/typesExpat.h"
 #include "formats/types/typesPrefix.h"
@@ -251,9 +252,13 @@ void TypesXmlTest::honoursDeclaredEncoding() {
 
     const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><types><type "
                                         "name=\"\u00FCber\"><nominal>3</nominal></type></types>");
+    // UTF-16LE with its byte-order mark, which is written here: the codec
+    // writes one on Qt 5 but not on Qt 6 (Core5Compat).
     QTextCodec* utf16 = QTextCodec::codecForName("UTF-16LE");
-    const QByteArray bytes = utf16->fromUnicode(text);
-    QVERIFY(bytes.startsWith("\xFF\xFE<\0")); // with its byte-order mark
+    QTextCodec::ConverterState noMark(QTextCodec::IgnoreHeader);
+    const QByteArray bytes =
+        "\xFF\xFE" + utf16->fromUnicode(text.constData(), intSize(text.size()), &noMark);
+    QVERIFY(bytes.startsWith("\xFF\xFE<\0"));
     QCOMPARE(parsed(bytes), Records{record({QStringLiteral("\u00FCber"), QStringLiteral("3")})});
 
     // Encodings the XML reader does not know itself are decoded by Qt's codecs.
