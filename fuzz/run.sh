@@ -9,8 +9,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:?usage: fuzz/run.sh <build-dir> [seconds]}"
 seconds="${2:-60}"
 
+source "$root/scripts/qtChoice.sh"
+
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMOSSFEN_FUZZ=ON -DBUILD_TESTING=ON -DMOSSFEN_WERROR="${MOSSFEN_WERROR:-OFF}"
+    -DMOSSFEN_FUZZ=ON -DBUILD_TESTING=ON -DMOSSFEN_WERROR="${MOSSFEN_WERROR:-OFF}" \
+    "${configure_options[@]}"
 targets=()
 for source in "$root"/fuzz/fuzz_*.cpp; do
     targets+=("$(basename "$source" .cpp)")

@@ -66,9 +66,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quillard <quillard@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends comes from the executable's own links (dpkg-shlibdeps, from
-# dpkg-dev): libc6, libstdc++6, libgcc-s1, libqt5core5a, libqt5widgets5 and
-# libqt5gui5, which on Debian also carries the plugins Qt loads at run time,
-# the X11 platform and the ICO image format of the application icon.
+# dpkg-dev): libc6, libstdc++6, libgcc-s1 and the libraries of the Qt it is
+# built with, libqt5core5a, libqt5widgets5 and libqt5gui5 (Qt 5, the
+# default) or libqt6core6, libqt6widgets6, libqt6gui6 and libqt6core5compat6
+# (Qt 6). On Debian the Gui library's package also carries the plugins Qt
+# loads at run time, the X11 platform and the ICO image format of the
+# application icon.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)

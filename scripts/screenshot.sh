@@ -7,21 +7,22 @@
 # (docs/screenshot.png) and at scale 2 (QT_SCALE_FACTOR=2,
 # docs/screenshot-scale2.png), where icons and text must be as sharp as at 1.
 #
-# Usage: scripts/screenshot.sh [build folder]   (default: build; built when
-#        the editor is missing there)
+# Usage: scripts/screenshot.sh [build folder]   (default: build, or build-qt6
+#        with MOSSFEN_QT=6; built when the editor is missing there)
 # Needs: Xvfb, xdotool, a C++ compiler and Qt's development files. The window
 # sits at 0,0 with its fixed size of 1555x741 times the scale (there is no
 # window manager), so the clicks below are positions inside it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(realpath -m "${1:-$root/build}")"
+source "$root/scripts/qtChoice.sh"
+build="$(realpath -m "${1:-$root/build$qt_suffix}")"
 editor="$build/src/mossfen-editor"
 
 for tool in Xvfb xdotool c++ pkg-config; do
     command -v "$tool" >/dev/null || { echo "screenshot: $tool is needed" >&2; exit 1; }
 done
 if [ ! -x "$editor" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${configure_options[@]}"
     cmake --build "$build" --target mossfen-editor -j"$(nproc)"
 fi
 # The version is the project's one number, as the build folder has it.

@@ -7,10 +7,13 @@
 # prefix of our own. The package is unpacked into a temporary root (dpkg-deb
 # -x) rather than installed, so the machine is left as it was.
 #
-# Usage: tests/packageUnderX.sh [build folder]   (default: build-package)
+# Usage: tests/packageUnderX.sh [build folder]   (default: build-package, or
+#        build-package-qt6 with MOSSFEN_QT=6 in the environment, which builds
+#        the package with Qt 6)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(realpath -m "${1:-$root/build-package}")"
+source "$root/scripts/qtChoice.sh"
+build="$(realpath -m "${1:-$root/build-package$qt_suffix}")"
 title="Mossfen Config Editor v1.2.0 - by Quillard"
 app=mossfen-config-editor
 passed=0
@@ -20,7 +23,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 pass() { echo "ok: $*"; passed=$((passed + 1)); }
 
 # The package: a Release build of the editor alone, then cpack.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    "${configure_options[@]}" >/dev/null
 cmake --build "$build" --target mossfen-editor -j"$(nproc)"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb="$(ls -t "$build"/${app}_*.deb | head -n1)"
@@ -89,7 +93,7 @@ while read -r clause; do
     done < <(tr '|' '\n' <<<"$clause" | sed -e 's/^ *//' -e 's/:any//' -e 's/(\([<>=]*\) *\([^)]*\))/\1 \2/')
     [ -n "$met" ] || fail "no installed package meets the dependency '$clause'"
 done < <(tr ',' '\n' <<<"$depends")
-qt_plugins=/usr/lib/x86_64-linux-gnu/qt5/plugins
+qt_plugins=/usr/lib/x86_64-linux-gnu/qt$qt_major/plugins
 needed_files=("$qt_plugins/platforms/libqxcb.so" "$qt_plugins/imageformats/libqico.so")
 editor="$work/root/usr/libexec/mossfen-editor"
 while read -r library; do
@@ -107,7 +111,12 @@ for file in "${needed_files[@]}"; do
     owner="${owner%%:*}"
     [ -n "${depended[$owner]:-}" ] || fail "$file comes from $owner, which Depends does not name"
 done
-for name in libqt5widgets5 libqt5gui5 libqt5core5a libc6 libstdc++6; do
+if [ "$qt_major" = 6 ]; then
+    qt_libraries=(libqt6widgets6 libqt6gui6 libqt6core6 libqt6core5compat6)
+else
+    qt_libraries=(libqt5widgets5 libqt5gui5 libqt5core5a)
+fi
+for name in "${qt_libraries[@]}" libc6 libstdc++6; do
     [ -n "${depended[$name]:-}" ] || fail "Depends does not name $name"
 done
 pass "Depends covers the ${#needed_files[@]} libraries and plugins the editor loads"
