@@ -113,7 +113,7 @@ void conversionAt(int count) {
     std::vector<QStringList> records;
     report("parse types XML", count,
            timed([&] { records = typesXml::parseTypes(xml, QStringLiteral("types.xml")); }),
-           QStringLiteral("%1 MB").arg(xml.size() / 1e6, 0, 'f', 1));
+           QStringLiteral("%1 MB").arg(static_cast<double>(xml.size()) / 1e6, 0, 'f', 1));
     report("format the cache", count, timed([&] { csv::writeCache(records, nativeLineBreak()); }));
     report("whole conversion (read, parse, write)", count,
            timed([&] { ConvertXmlToCsv(QStringList{QStringLiteral("mission/types.xml")}); }));

@@ -150,7 +150,7 @@ void TestCacheWrites::threadsPassOverGoneFilesAndStopAtAFailure() {
     ConversionsAhead conversions("\n");
     for (const QString& path : paths)
         conversions.add(path);
-    const int failing = files.indexOf('m');
+    const auto failing = static_cast<int>(files.indexOf('m'));
     try {
         conversions.finish();
         QCOMPARE(failing, -1);

@@ -675,7 +675,7 @@ void TestCarConfigFiles::twoFilesOfOneConfig() {
     QCOMPARE(columnTexts(e.configs()), expectedRows);
 
     // The lower Twin row's button removes the record and the upper Twin row.
-    const int lower = expectedRows.lastIndexOf(QStringLiteral("Twin"));
+    const auto lower = static_cast<int>(expectedRows.lastIndexOf(QStringLiteral("Twin")));
     QVERIFY(pressRowButton(e.configs(), lower));
     QVERIFY(!e.record(QStringLiteral("Twin")));
     QStringList remaining = expectedRows;
@@ -683,7 +683,8 @@ void TestCarConfigFiles::twoFilesOfOneConfig() {
     QCOMPARE(columnTexts(e.configs()), remaining);
 
     // The remaining Twin row's button does nothing.
-    QVERIFY(pressRowButton(e.configs(), remaining.indexOf(QStringLiteral("Twin"))));
+    QVERIFY(
+        pressRowButton(e.configs(), static_cast<int>(remaining.indexOf(QStringLiteral("Twin")))));
     QCOMPARE(columnTexts(e.configs()), remaining);
     QCOMPARE(storeKeys(e.store()), QStringList({QStringLiteral("Mid")}));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);

@@ -771,7 +771,7 @@ void MissionLoadTest::hintAndReadmeGiveTheSameMarkingCommand() {
     QCOMPARE(viewGuidance::markingCommand(), readmeCommand);
     const QString readme =
         QString::fromUtf8(readFixture(projectSourceDir() + QStringLiteral("/README.md")));
-    const int start = readme.indexOf(QStringLiteral("## First steps"));
+    const auto start = static_cast<int>(readme.indexOf(QStringLiteral("## First steps")));
     QVERIFY(start >= 0);
     const QString firstSteps =
         readme.mid(start, readme.indexOf(QStringLiteral("\n## "), start + 1) - start);

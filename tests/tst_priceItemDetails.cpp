@@ -421,7 +421,7 @@ void TestPriceItemDetails::priceValidatorRefusesGroupSeparators() {
     QCOMPARE(validator->bottom(), std::numeric_limits<int>::min());
     QCOMPARE(validator->top(), std::numeric_limits<int>::max());
     const auto state = [&validator](QString text) {
-        int position = text.size();
+        auto position = static_cast<int>(text.size());
         return validator->validate(text, position);
     };
     const QString separators[] = {locale.groupSeparator(), QStringLiteral(","), QStringLiteral("."),

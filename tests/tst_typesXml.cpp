@@ -1,5 +1,4 @@
 #include "base/mossfenError.h"
-#include "base/qtSize.h"
 #include "formats/csvFormat.h"
 #include "formats/types/typesExpat.h"
 #include "formats/types/typesPrefix.h"
@@ -87,8 +86,8 @@ QByteArray rootAtChunkEnd(int gap) {
     const QByteArray fiveLines("<?xml version=\"1.0\"?>\n<!-- 2 -->\n<!-- 3 -->\n<!-- 4 -->\n"
                                "<!-- 5 -->\n");
     const int rootAt = int(typesXml::defaultChunkSize) - 100;
-    return fiveLines + commentOf(rootAt - fiveLines.size()) + "<types>" + QByteArray(gap, ' ') +
-           "<type name=\"a\"/></types>\n";
+    return fiveLines + commentOf(rootAt - static_cast<int>(fiveLines.size())) + "<types>" +
+           QByteArray(gap, ' ') + "<type name=\"a\"/></types>\n";
 }
 
 // Bytes this process has read from files so far (/proc/self/io), or -1.
@@ -257,7 +256,7 @@ void TypesXmlTest::honoursDeclaredEncoding() {
     QTextCodec* utf16 = QTextCodec::codecForName("UTF-16LE");
     QTextCodec::ConverterState noMark(QTextCodec::IgnoreHeader);
     const QByteArray bytes =
-        "\xFF\xFE" + utf16->fromUnicode(text.constData(), intSize(text.size()), &noMark);
+        "\xFF\xFE" + utf16->fromUnicode(text.constData(), qtSize(text.size(), "The text"), &noMark);
     QVERIFY(bytes.startsWith("\xFF\xFE<\0"));
     QCOMPARE(parsed(bytes), Records{record({QStringLiteral("\u00FCber"), QStringLiteral("3")})});
 
@@ -625,10 +624,11 @@ void TypesXmlTest::lookAtRoot() {
     QCOMPARE(typesXml::lookAtRoot(head, true), look);
     // Read piece by piece, a look answers as soon as it can and never
     // answers otherwise; the long heads are cut at a few places only.
+    const auto headSize = static_cast<int>(head.size());
     QList<int> cuts;
-    for (int size = 0; size <= head.size(); size += head.size() > 512 ? 4093 : 1)
+    for (int size = 0; size <= headSize; size += headSize > 512 ? 4093 : 1)
         cuts << size;
-    cuts << head.size() - 1 << head.size();
+    cuts << headSize - 1 << headSize;
     for (const int size : cuts) {
         if (size < 0)
             continue;
@@ -787,7 +787,7 @@ void TypesXmlTest::workGrowsWithTheFileOnly() {
     QFETCH(qint64, fieldSize);
     QFETCH(QString, fault);
     QByteArray body = head;
-    const int number = unit.indexOf('#');
+    const auto number = static_cast<int>(unit.indexOf('#'));
     if (number < 0) {
         body += unit.repeated(count);
     } else {

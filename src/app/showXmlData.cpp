@@ -163,7 +163,7 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
 
 void ShowXmlData::addTableRow(QTableWidget& table, int row, const QStringList& record,
                               const QString& fileName) {
-    const int fields = std::min(record.size(), sourceColumn);
+    const int fields = std::min(qtSize(record.size(), "A record"), sourceColumn);
     for (int column = 0; column < fields; ++column)
         table.setItem(row, column, new QTableWidgetItem(record.at(column).trimmed()));
     table.setItem(row, sourceColumn, new QTableWidgetItem(fileName));

@@ -51,7 +51,8 @@ void UniqueCarNames::importCarConfigFolder(const QString& folder) {
     // The config rows are made in bulk; the member table shows the members of
     // the last config imported, as each file's rebuild would have left it.
     const int firstRow = m_ui.carConfigTable->rowCount();
-    m_ui.carConfigTable->setRowCount(qtSize(qint64(firstRow) + configNames.size(), "The car config table's rows"));
+    m_ui.carConfigTable->setRowCount(
+        qtSize(qint64(firstRow) + configNames.size(), "The car config table's rows"));
     for (int index = 0; index < configNames.size(); ++index)
         fillCarRow(firstRow + index, configNames.at(index));
     m_ui.carConfigTable->doItemsLayout();

@@ -155,7 +155,7 @@ struct Utf8Text {
         buffer.append(begin, size);
     }
     static QString text(const QByteArray& buffer) {
-        return text(buffer.constData(), buffer.size());
+        return text(buffer.constData(), qtSize(buffer.size(), "A field"));
     }
 };
 
@@ -284,11 +284,12 @@ private:
 } // namespace
 
 std::vector<QStringList> readCache(const QString& content) {
-    return CacheReader<Utf16Text>(content.constData(), content.size()).read();
+    return CacheReader<Utf16Text>(content.constData(), qtSize(content.size(), "A cache file"))
+        .read();
 }
 
 std::vector<QStringList> readCache(const QByteArray& utf8) {
-    return CacheReader<Utf8Text>(utf8.constData(), utf8.size()).read();
+    return CacheReader<Utf8Text>(utf8.constData(), qtSize(utf8.size(), "A cache file")).read();
 }
 
 } // namespace csv

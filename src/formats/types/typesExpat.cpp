@@ -51,7 +51,8 @@ public:
     TypesReader& operator=(const TypesReader&) = delete;
 
     Stop parse(const QByteArray& bytes) {
-        const XML_Status status = XML_Parse(m_parser, bytes.constData(), bytes.size(), XML_TRUE);
+        const XML_Status status =
+            XML_Parse(m_parser, bytes.constData(), qtSize(bytes.size(), "A document"), XML_TRUE);
         if (m_stop != Stop::None)
             return m_stop;
         if (status == XML_STATUS_OK)

@@ -2,6 +2,8 @@
 // type list that only lacks the marker?
 #include "formats/types/typesRoot.h"
 
+#include "base/mossfenError.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -27,7 +29,8 @@ bool isSpace(char byte) {
 class RootLookReader {
 public:
     RootLookReader(const QByteArray& head, bool whole)
-        : m_data(head.constData()), m_size(head.size()), m_whole(whole) {}
+        : m_data(head.constData()), m_size(qtSize(head.size(), "The head of a document")),
+          m_whole(whole) {}
 
     RootLook look() {
         int at = 0;
