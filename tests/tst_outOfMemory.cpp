@@ -11,7 +11,6 @@
 #include "ui_form.h"
 #include "widgets/guard.h"
 
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <atomic>
@@ -39,10 +38,6 @@ void* allocate(std::size_t size) {
         return memory;
     throw std::bad_alloc();
 }
-
-// The environment variable that makes this executable the child that runs
-// under an address space limit.
-const char* const limitedChild = "MOSSFEN_TEST_MEMORY_LIMITED_CHILD";
 
 // `count` types of about 90 bytes each, as the conversion writes them.
 QByteArray typesCache(int count) {
@@ -158,24 +153,9 @@ void OutOfMemoryTest::catalogueBeyondMemoryFailsCleanly() {
 #ifdef MOSSFEN_ADDRESS_SANITIZER
     QSKIP("AddressSanitizer reserves more address space than any limit leaves");
 #endif
-    if (!qEnvironmentVariableIsSet(limitedChild)) {
-        // The limit is set in a child run of this test: it cannot be lifted
-        // again once memory has run out.
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(limitedChild), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("catalogueBeyondMemoryFailsCleanly")});
-        QVERIFY(child.waitForFinished(240000));
-        const QByteArray log = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 log.constData());
-        QVERIFY2(log.contains("PASS   : OutOfMemoryTest::catalogueBeyondMemoryFailsCleanly"),
-                 log.constData());
-        return;
-    }
+    // The limit is set in a child run of this test: it cannot be lifted
+    // again once memory has run out.
+    MOSSFEN_RUN_IN_CHILD();
 
     WorkingDirectory wd;
     writeFixture(QStringLiteral("CsvDataBase/big.csv"), typesCache(100000));
