@@ -1,8 +1,8 @@
 #include "app/loadFilesManager.h"
-#include "base/diagnostics.h"
 
 #include "app/dialogs.h"
 #include "app/showXmlData.h"
+#include "base/diagnostics.h"
 #include "base/mossfenError.h"
 #include "core/conversionsAhead.h"
 #include "core/convertXmlToCsv.h"

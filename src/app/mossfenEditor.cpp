@@ -1,5 +1,4 @@
 #include "app/mossfenEditor.h"
-#include "base/diagnostics.h"
 
 #include "app/importVehicleJson.h"
 #include "app/loadFilesManager.h"
@@ -7,6 +6,7 @@
 #include "app/uniqueCarNames.h"
 #include "app/uniqueName.h"
 #include "app/viewGuidance.h"
+#include "base/diagnostics.h"
 #include "formats/literalNotation.h"
 #include "ui_form.h"
 #include "widgets/errorReport.h"

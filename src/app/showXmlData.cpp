@@ -1,6 +1,6 @@
 #include "app/showXmlData.h"
-#include "base/diagnostics.h"
 
+#include "base/diagnostics.h"
 #include "base/mossfenError.h"
 #include "formats/csvFormat.h"
 #include "io/fileIo.h"
@@ -48,25 +48,27 @@ void rebuildWithout(QTableWidget& table, const std::vector<bool>& remove) {
     const int columns = table.columnCount();
     std::vector<QTableWidgetItem*> kept;
     std::vector<bool> hidden;
+    // Fewer rows than the table had: every index fits its int.
+    int keptRows = 0;
     for (int row = 0; row < table.rowCount(); ++row) {
         if (remove[static_cast<std::size_t>(row)])
             continue;
         for (int column = 0; column < columns; ++column)
             kept.push_back(table.takeItem(row, column));
         hidden.push_back(table.isRowHidden(row));
+        ++keptRows;
     }
-    // Fewer rows than the table had: every index fits.
     table.setRowCount(0);
-    table.setRowCount(qtSize(qint64(hidden.size()), "The type table's rows"));
-    const auto width = static_cast<std::size_t>(columns);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (kept[i]) {
-            table.setItem(qtSize(qint64(i / width), "A row"), qtSize(qint64(i % width), "A column"),
-                          kept[i]);
+    table.setRowCount(keptRows);
+    auto item = kept.cbegin();
+    for (int row = 0; row < keptRows; ++row) {
+        for (int column = 0; column < columns; ++column, ++item) {
+            if (*item)
+                table.setItem(row, column, *item);
         }
     }
-    for (std::size_t row = 0; row < hidden.size(); ++row)
-        table.setRowHidden(qtSize(qint64(row), "A row"), hidden[row]);
+    for (int row = 0; row < keptRows; ++row)
+        table.setRowHidden(row, hidden[static_cast<std::size_t>(row)]);
 }
 
 } // namespace

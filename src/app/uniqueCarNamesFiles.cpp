@@ -1,9 +1,9 @@
 // The car config files: export of the store into a folder, import of a folder.
 #include "app/uniqueCarNames.h"
-#include "base/diagnostics.h"
 
 #include "app/MainPopups.h"
 #include "app/dialogs.h"
+#include "base/diagnostics.h"
 #include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
 #include "core/recordFolder.h"

@@ -49,13 +49,9 @@ XmlError::XmlError(const QString& message) : MossfenError(QStringLiteral("XmlErr
 
 DataError::DataError(const QString& message) : MossfenError(QStringLiteral("DataError"), message) {}
 
-int qtSize(qint64 size, const char* what) {
-    if (size < 0 || size > largestQtSize) {
-        throw DataError(QStringLiteral("%1 of %2 is more than the %3 that one piece of text "
-                                       "can hold")
-                            .arg(QLatin1String(what))
-                            .arg(size)
-                            .arg(largestQtSize));
-    }
-    return static_cast<int>(size);
+void throwBeyondQtSize(qint64 size, const char* what) {
+    throw DataError(QStringLiteral("%1 of %2 is more than the %3 that one piece of text can hold")
+                        .arg(QLatin1String(what))
+                        .arg(size)
+                        .arg(largestQtSize));
 }

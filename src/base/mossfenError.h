@@ -86,7 +86,15 @@ public:
 // int size less the block's header and final NUL, with some to spare.
 constexpr qint64 largestQtSize = 0x7FFFFFFF - 64;
 
+// Throws the DataError of qtSize.
+[[noreturn]] void throwBeyondQtSize(qint64 size, const char* what);
+
 // `size`, a size or count that comes from input, as the int that Qt's
 // strings and containers take. DataError naming `what` when it is beyond
-// largestQtSize (or negative): never a silent narrowing.
-int qtSize(qint64 size, const char* what);
+// largestQtSize (or negative): never a silent narrowing. Inline, as it is
+// called for every field the cache writes.
+inline int qtSize(qint64 size, const char* what) {
+    if (size < 0 || size > largestQtSize)
+        throwBeyondQtSize(size, what);
+    return static_cast<int>(size);
+}
