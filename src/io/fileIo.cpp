@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -71,27 +72,25 @@ int writeFully(int fd, const char* data, qint64 size) {
 // "-", a counter in base 36, ".tmp". The counter 0 names the guard of the
 // names that share the random part (see TemporaryNames).
 constexpr char temporaryStart[] = ".mossfen-";
+constexpr int temporaryStartLength = sizeof temporaryStart - 1;
 constexpr int temporaryRandomLength = 10;
-constexpr int temporaryPrefixLength = 9 + temporaryRandomLength + 1;
+constexpr int temporaryPrefixLength = temporaryStartLength + temporaryRandomLength + 1;
 constexpr char temporaryEnd[] = ".tmp";
+constexpr int temporaryEndLength = sizeof temporaryEnd - 1;
 
 // The random part and its "-" of a temporary file's name, or an empty
 // text for a name of any other form.
 QByteArray temporaryPrefix(const QByteArray& name) {
-    const auto isLetterOrDigit = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    const auto lettersOrDigits = [&name](qsizetype from, qsizetype to) {
+        return std::all_of(name.cbegin() + from, name.cbegin() + to,
+                           [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
     };
+    const qsizetype counterEnd = name.size() - temporaryEndLength;
     if (!name.startsWith(temporaryStart) || !name.endsWith(temporaryEnd) ||
-        name.size() <= temporaryPrefixLength + 4 || name.at(temporaryPrefixLength - 1) != '-')
+        counterEnd <= temporaryPrefixLength || name.at(temporaryPrefixLength - 1) != '-' ||
+        !lettersOrDigits(temporaryStartLength, temporaryPrefixLength - 1) ||
+        !lettersOrDigits(temporaryPrefixLength, counterEnd))
         return QByteArray();
-    for (int i = 9; i < temporaryPrefixLength - 1; ++i) {
-        if (!isLetterOrDigit(name.at(i)))
-            return QByteArray();
-    }
-    for (int i = temporaryPrefixLength; i < name.size() - 4; ++i) {
-        if (!isLetterOrDigit(name.at(i)))
-            return QByteArray();
-    }
     return name.left(temporaryPrefixLength);
 }
 
