@@ -15,7 +15,10 @@ trap end_started EXIT
 # display, with any further Xvfb options, and makes it the display of
 # everything started afterwards. A display started before by this function
 # is ended first. Xvfb names its display only once it accepts clients; on a
-# busy machine that can take a while, so the wait is long.
+# busy machine that can take a while, so the wait is long. The server never
+# resets: by default it resets whenever its last client leaves (an editor
+# that was stopped, each xdotool call), and a client that connects meanwhile
+# is refused, which ends a Qt program at its start.
 xvfb_pid=""
 start_virtual_x() {
     local size="$1"
@@ -25,7 +28,7 @@ start_virtual_x() {
         wait "$xvfb_pid" 2>/dev/null
     fi
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "$size" "$@" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$size" -noreset "$@" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     started_pids+=("$xvfb_pid")
     for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.1; done

@@ -15,7 +15,15 @@ stop_editor() {
     editor_pid=""
 }
 
-fail() { echo "FAIL: $*"; exit 1; }
+# Names the failure and shows what the editor printed before it.
+fail() {
+    echo "FAIL: $*"
+    local out
+    for out in "$work"/*.out; do
+        [ -s "$out" ] && { echo "--- ${out##*/}:"; cat "$out"; }
+    done
+    exit 1
+}
 
 start_virtual_x 1920x1080x24 || fail "no virtual X server"
 
@@ -60,8 +68,9 @@ grep -q "types.csv" "$work/broken.out" || fail "the report does not name the cac
 #    own; Qt 5 would round 1.5 up to 2): the fixed size of 1555x741 shows as
 #    3110x1482 device pixels at 192 dpi (2) and as 2333x1112 at 144 dpi (1.5).
 window_on_screen() { # dpi, expected size
-    # -noreset: the setting stays when xprop, the server's only client, ends.
-    start_virtual_x 3200x1600x24 -noreset || fail "no virtual X server"
+    # The server does not reset, so the setting stays when xprop, its only
+    # client, ends.
+    start_virtual_x 3200x1600x24 || fail "no virtual X server"
     xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$1" ||
         fail "the resolution setting of $1 dpi was not made"
     (cd "$work/run" && exec env -u QT_SCALE_FACTOR -u QT_AUTO_SCREEN_SCALE_FACTOR \
