@@ -8,7 +8,9 @@
 // (a reader of plain XML documents, expat for every other document), expat
 // alone, and a QXmlStreamReader fed the bytes that copies no token text it
 // does not keep, all giving the same cache bytes. Last, the writing of the
-// 20 cache files alone, which the read floor leaves out.
+// 20 cache files alone, which the read floor leaves out, and the floor of
+// the whole load: the read floor, then the same cache bytes written with
+// plain system calls and one syncfs.
 // Then the same mission as the server ships it, the 20 types files without
 // the marker: the load converts nothing but looks at the root element of
 // every XML file without the marker, to name the item type lists in the
@@ -21,6 +23,7 @@
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
 #include "base/lineBreak.h"
+#include "benchFloors.h"
 #include "formats/csvFormat.h"
 #include "formats/types/typesExpat.h"
 #include "formats/types/typesPrefix.h"
@@ -287,22 +290,26 @@ void compareReaders(const QString& mission) {
     std::printf("  same cache bytes: %s\n", same ? "yes" : "NO");
 }
 
-// The cache files written alone, the way the editor must write them
-// (atomically, through the shared write function), for comparison.
-double writeCacheFiles(const QString& mission, const QString& folder) {
-    std::vector<QByteArray> contents;
+// The cache files' bytes, as the conversion gives them, under their names.
+benchFloors::NamedBytes cacheFileBytes(const QString& mission) {
+    benchFloors::NamedBytes files;
     for (int i = 0; i < typesFileCount; ++i) {
         QDirIterator it(mission, {QStringLiteral("types%1.xml").arg(i)}, QDir::Files,
                         QDirIterator::Subdirectories);
-        contents.push_back(typesXml::convertFile(it.next(), "\n"));
+        files.append(
+            {QStringLiteral("types%1.csv").arg(i), typesXml::convertFile(it.next(), "\n")});
     }
+    return files;
+}
+
+// The cache files written alone, the way the editor must write them
+// (atomically, through the shared write function), for comparison.
+double writeCacheFiles(const benchFloors::NamedBytes& files, const QString& folder) {
     QDir().mkpath(folder);
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < typesFileCount; ++i)
-        fileIo::writeAtomically(folder + QStringLiteral("/types%1.csv").arg(i),
-                                contents[static_cast<std::size_t>(i)]);
-    return msSince(timer);
+    return benchFloors::timedMs([&] {
+        for (const auto& [name, bytes] : files)
+            fileIo::writeAtomically(folder + QLatin1Char('/') + name, bytes);
+    });
 }
 
 // "Load MPMission" on the same mission as the server ships it: the 20
@@ -438,9 +445,21 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // Measured apart, so that its syncs do not weigh on the runs above.
-    for (int run = 0; run < repeats; ++run)
-        writes.push_back(writeCacheFiles(mission, wd.filePath(QStringLiteral("scratch"))));
+    // Measured apart, so that their syncs do not weigh on the runs above:
+    // the product's cache writes alone, and the floor of the whole load, the
+    // mission read as above and the same cache bytes written with plain
+    // system calls into a fresh folder, then one syncfs.
+    const benchFloors::NamedBytes cacheFiles = cacheFileBytes(mission);
+    std::vector<double> floorWithCache;
+    for (int run = 0; run < repeats; ++run) {
+        writes.push_back(writeCacheFiles(cacheFiles, wd.filePath(QStringLiteral("scratch"))));
+        const QString fresh = wd.filePath(QStringLiteral("floor%1").arg(run));
+        QDir().mkpath(fresh);
+        floorWithCache.push_back(benchFloors::timedMs([&] {
+            readEverything(QFile::encodeName(mission));
+            benchFloors::writeFloor(fresh, cacheFiles);
+        }));
+    }
     std::printf("Load MPMission: %d files in %d folders, %.1f MB, %d types files of %d types, "
                 "%d other XML files; median of %d runs, wall time\n",
                 fileCount, folderCount, double(floorBytes) / 1e6, typesFileCount, typesPerFile,
@@ -455,6 +474,11 @@ int main(int argc, char** argv) {
                 median(floorCpu));
     std::printf("  (writing the 20 cache files alone, atomically and synced: %.1f ms)\n",
                 median(writes));
+    std::printf("  floor with the cache written (walk and read every byte, then the cache\n"
+                "    bytes with open, write and close, and one syncfs)  %7.1f ms\n",
+                median(floorWithCache));
+    std::printf("  ratio to it                              %7.2f\n",
+                median(product) / median(floorWithCache));
     const QString unmarked = wd.filePath(QStringLiteral("unmarked"));
     makeMission(unmarked, false);
     loadUnmarkedMission(editor, unmarked);
