@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Builds what the Windows build of the editor links against and cannot take
+# from Debian as it is: Qt 5.15 and expat, cross-compiled with MinGW-w64 from
+# Debian's own source packages (the same versions the Linux build uses).
+# Each is built once into a cache folder outside the clone, named after its
+# source version and a hash of its configure line, so that later runs and
+# other clones reuse it. Prints nothing on a hit but the folders it uses.
+#
+# Sourced by windows.sh; sets qt_prefix and expat_prefix.
+#   MOSSFEN_WINDOWS_CACHE  the cache folder (default ~/.cache/mossfen-windows)
+set -euo pipefail
+windows_cache="${MOSSFEN_WINDOWS_CACHE:-$HOME/.cache/mossfen-windows}"
+mkdir -p "$windows_cache"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+# apt-get source needs a deb-src entry for the archive the machine uses.
+# Debian 12 describes its archives in deb822 files; the source entry is the
+# same file with the type changed, added once beside it.
+ensure_sources() {
+    if apt-get source --print-uris "$1" >/dev/null 2>&1; then
+        return
+    fi
+    local list=/etc/apt/sources.list.d/debian.sources
+    local added=/etc/apt/sources.list.d/mossfen-deb-src.sources
+    if [ -f "$list" ] && [ ! -f "$added" ]; then
+        sed 's/^Types: deb$/Types: deb-src/' "$list" | "${sudo_cmd[@]}" tee "$added" >/dev/null
+    elif [ -f /etc/apt/sources.list ] && [ ! -f "$added" ]; then
+        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+            "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/mossfen-deb-src.list >/dev/null
+    fi
+    "${sudo_cmd[@]}" apt-get update -qq
+}
+
+# Unpacks Debian's source of package $1 into folder $2 (with Debian's
+# patches applied) and prints the source folder.
+unpack_source() {
+    local package="$1" into="$2"
+    ensure_sources "$package"
+    rm -rf "$into"
+    mkdir -p "$into"
+    (cd "$into" && apt-get source -qq "$package" >/dev/null)
+    find "$into" -mindepth 1 -maxdepth 1 -type d | head -n 1
+}
+
+source_version() {
+    ensure_sources "$1"
+    apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -n 1
+}
+
+# Qt: only what the editor and its tests need. Core, Gui, Widgets, Test,
+# the windows and offscreen platforms, the ico image format and the Windows
+# styles, as DLLs, release. Debian's source has no wintab nor sqlite
+# (licences), hence the two -no- options for them.
+qt_configure=(
+    -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
+    -release -shared -opensource -confirm-license
+    -nomake examples -nomake tests
+    -no-opengl -no-dbus -no-icu -no-direct2d
+    -qt-pcre -qt-libpng -qt-harfbuzz -qt-freetype -qt-zlib -no-libjpeg
+    -no-feature-tabletevent -no-sql-sqlite
+    -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
+    -no-feature-printer
+)
+qt_version="$(source_version qtbase-opensource-src)"
+qt_key="$(printf '%s\n' "$qt_version" "${qt_configure[@]}" | sha256sum | cut -c1-12)"
+qt_prefix="$windows_cache/qt-$qt_version-$qt_key"
+if [ ! -f "$qt_prefix/.complete" ]; then
+    echo "Building Qt $qt_version for Windows into $qt_prefix (once; about half an hour on two cores)"
+    work="$windows_cache/work-qt-$qt_key"
+    src="$(unpack_source qtbase-opensource-src "$work/source")"
+    mkdir -p "$work/build"
+    rm -rf "$qt_prefix"
+    (cd "$work/build" && "$src/configure" -prefix "$qt_prefix" "${qt_configure[@]}" >configure.log 2>&1) ||
+        { tail -n 40 "$work/build/configure.log" >&2; exit 1; }
+    make -C "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 ||
+        { tail -n 60 "$work/build.log" >&2; exit 1; }
+    make -C "$work/build" install >"$work/install.log" 2>&1 ||
+        { tail -n 40 "$work/install.log" >&2; exit 1; }
+    # The licence texts Qt's LGPL asks to ship beside its libraries.
+    mkdir -p "$qt_prefix/licenses"
+    cp "$src"/LICENSE.* "$qt_prefix/licenses/"
+    touch "$qt_prefix/.complete"
+    rm -rf "$work"
+fi
+
+# expat has no MinGW build in Debian: its own CMake project, built static so
+# that the program needs no DLL for it.
+expat_configure=(
+    -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
+    -DCMAKE_BUILD_TYPE=Release
+)
+expat_version="$(source_version expat)"
+expat_key="$(printf '%s\n' "$expat_version" "${expat_configure[@]}" | sha256sum | cut -c1-12)"
+expat_prefix="$windows_cache/expat-$expat_version-$expat_key"
+if [ ! -f "$expat_prefix/.complete" ]; then
+    echo "Building expat $expat_version for Windows into $expat_prefix"
+    work="$windows_cache/work-expat-$expat_key"
+    src="$(unpack_source expat "$work/source")"
+    [ -f "$src/expat/CMakeLists.txt" ] && src="$src/expat"
+    rm -rf "$expat_prefix"
+    cmake -S "$src" -B "$work/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/mingwToolchain.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$expat_prefix" "${expat_configure[@]}" >"$work/configure.log" 2>&1 ||
+        { tail -n 40 "$work/configure.log" >&2; exit 1; }
+    cmake --build "$work/build" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; exit 1; }
+    cmake --install "$work/build" >/dev/null
+    touch "$expat_prefix/.complete"
+    rm -rf "$work"
+fi
+echo "Qt for Windows: $qt_prefix"
+echo "expat for Windows: $expat_prefix"
