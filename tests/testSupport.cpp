@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,6 +216,47 @@ bool makeNonFile(const QString& path, const QString& kind) {
     if (kind == QLatin1String("dangling"))
         return QFile::link(path + QStringLiteral(".gone"), path);
     return kind == QLatin1String("missing") && !QFileInfo::exists(path);
+}
+
+namespace {
+
+// An inotify watch for opens of one file, closed with this object.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (m_fd >= 0 &&
+            ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~OpenWatch() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool isSet() const { return m_fd >= 0; }
+    // Whether an open was seen since the watch was set.
+    bool sawOpen() const {
+        char events[4096];
+        return ::read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+bool watchable(const QString& path) {
+    return OpenWatch(path).isSet();
+}
+
+bool openedWhile(const QString& path, const std::function<void()>& action) {
+    const OpenWatch watch(path);
+    action();
+    return watch.isSet() && watch.sawOpen();
 }
 
 QStringList folderEntries(const QString& folder) {

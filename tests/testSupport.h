@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <sys/resource.h>
 
@@ -132,6 +133,12 @@ bool makeNonFile(const QString& path, const QString& kind);
 // (SIGKILL) before it commits. False when the child could not be made or
 // did not end by that signal.
 bool crashWhileStaging(const QString& folder, int count);
+
+// Whether anything opened `path` (the file itself: a link to it is
+// followed once, when the watch is set) while `action` ran. False also when
+// the watch cannot be set; check watchable() first.
+bool openedWhile(const QString& path, const std::function<void()>& action);
+bool watchable(const QString& path);
 
 // The names in `folder`, hidden ones included, sorted.
 QStringList folderEntries(const QString& folder);

@@ -3,6 +3,7 @@
 // grew or shrank after the block was made; failures name the path.
 #include "base/mossfenError.h"
 #include "io/fileArena.h"
+#include "io/nativeFile.h"
 #include "testSupport.h"
 
 #include <QFile>
@@ -42,6 +43,8 @@ private slots:
     void changedAfterTheBlockWasMade();
     void failuresNameThePath_data();
     void failuresNameThePath();
+    void sizesAroundTheLargest_data();
+    void sizesAroundTheLargest();
 };
 
 void FileArenaTest::readsEveryFileWhole_data() {
@@ -144,6 +147,52 @@ void FileArenaTest::failuresNameThePath() {
     } catch (const FileError& error) {
         QCOMPARE(error.path(), path);
         QCOMPARE(error.message(), QStringLiteral("Cannot read '%1': %2").arg(path, reason));
+    }
+}
+
+void FileArenaTest::sizesAroundTheLargest_data() {
+    QTest::addColumn<bool>("inArena");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("fits");
+    const qint64 largest = largestQtSize;
+    const qint64 intMax = 0x7FFFFFFF;
+    for (const bool inArena : {true, false}) {
+        const char* reader = inArena ? "arena" : "whole file";
+        QTest::addRow("%s: the largest", reader) << inArena << largest << true;
+        QTest::addRow("%s: a byte more", reader) << inArena << largest + 1 << false;
+        QTest::addRow("%s: just below the int range", reader) << inArena << intMax - 17 << false;
+        QTest::addRow("%s: beyond the int range", reader) << inArena << intMax + 2 << false;
+    }
+}
+
+void FileArenaTest::sizesAroundTheLargest() {
+    // A file of just the size a QByteArray holds is read whole; any larger
+    // one gives "File too large" naming it, never an allocation failure.
+    // Sparse files, each read into 2 GiB of memory in a child process.
+    MOSSFEN_RUN_IN_CHILD();
+    QFETCH(bool, inArena);
+    QFETCH(qint64, size);
+    QFETCH(bool, fits);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.json"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    try {
+        qint64 got = -1;
+        if (inArena) {
+            FileArena arena({path});
+            got = arena.read(path).size();
+        } else {
+            got = nativeFile::readRegular(path).size();
+        }
+        QVERIFY(fits);
+        QCOMPARE(got, size);
+    } catch (const FileError& error) {
+        QVERIFY2(!fits, qPrintable(error.message()));
+        QCOMPARE(error.message(), QStringLiteral("Cannot read '%1': File too large").arg(path));
     }
 }
 

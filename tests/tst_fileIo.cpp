@@ -4,6 +4,7 @@
 #include "io/fileIo.h"
 #include "io/nativeFile.h"
 
+#include "lockFailure.h"
 #include "recordBuilders.h"
 #include "testSupport.h"
 #include <QDir>
@@ -63,6 +64,8 @@ private slots:
     void folderWriterLeavesNoTemporaryFile();
     void writerRemovesWhatACrashLeft_data();
     void writerRemovesWhatACrashLeft();
+    void writesWhereLocksAreNotSupported_data();
+    void writesWhereLocksAreNotSupported();
     void writerAtWorkElsewhereKeepsItsFiles();
     void childPath_data();
     void childPath();
@@ -320,59 +323,151 @@ void TestFileIo::folderWriterLeavesNoTemporaryFile() {
 void TestFileIo::writerRemovesWhatACrashLeft_data() {
     // What stands in the folder before a writer begins there: the editor's
     // temporary files of a writer that was killed are removed, nothing else.
+    // Both writers clean up: the export's and the one of a single file.
+    QTest::addColumn<bool>("single");
     QTest::addColumn<QString>("left");
     QTest::addColumn<QStringList>("kept");
-    QTest::newRow("writer killed while staging") << "crash" << QStringList();
-    QTest::newRow("temporary file of an earlier version")
-        << ".mossfen-a0b1c2d3e4-1.tmp" << QStringList();
-    QTest::newRow("names of other forms")
-        << ".mossfen-abc-1.tmp .mossfen-ABCDEFGHIJ-1.tmp .mossfen-abcdefghij-1.tmp.json "
-           "x.mossfen-abcdefghij-1.tmp .mossfen-abcdefghij-.tmp .mossfen-abcdefghij_1.tmp"
-        << QStringList{QStringLiteral(".mossfen-ABCDEFGHIJ-1.tmp"),
-                       QStringLiteral(".mossfen-abc-1.tmp"),
-                       QStringLiteral(".mossfen-abcdefghij-.tmp"),
-                       QStringLiteral(".mossfen-abcdefghij-1.tmp.json"),
-                       QStringLiteral(".mossfen-abcdefghij_1.tmp"),
-                       QStringLiteral("x.mossfen-abcdefghij-1.tmp")};
-    QTest::newRow("link of a temporary's name")
-        << "link:.mossfen-abcdefghij-1.tmp"
-        << QStringList{QStringLiteral(".mossfen-abcdefghij-1.tmp")};
-    QTest::newRow("folder of a temporary's name")
-        << "folder:.mossfen-abcdefghij-1.tmp"
-        << QStringList{QStringLiteral(".mossfen-abcdefghij-1.tmp")};
+    const QString guard = QStringLiteral(".mossfen-a0b1c2d3e4-0.tmp");
+    const QString staged = QStringLiteral(".mossfen-a0b1c2d3e4-1.tmp");
+    const QLatin1Char space(' ');
+    for (const bool single : {false, true}) {
+        const char* writer = single ? "single file" : "folder";
+        QTest::addRow("%s: writer killed while staging", writer)
+            << single << QStringLiteral("crash") << QStringList();
+        QTest::addRow("%s: files beside their guard", writer)
+            << single
+            << QStringList{guard, staged, QStringLiteral(".mossfen-a0b1c2d3e4-z.tmp")}.join(space)
+            << QStringList();
+        QTest::addRow("%s: look-alike without a guard", writer)
+            << single
+            << QStringList{staged, QStringLiteral(".mossfen-backup0001-notes.tmp")}.join(space)
+            << QStringList{QStringLiteral(".mossfen-a0b1c2d3e4-1.tmp"),
+                           QStringLiteral(".mossfen-backup0001-notes.tmp")};
+        QTest::addRow("%s: names of other forms", writer)
+            << single
+            << QStringLiteral(
+                   ".mossfen-abcdefghij-0.tmp .mossfen-abcdefghij-1.tmp.json "
+                   "x.mossfen-abcdefghij-1.tmp .mossfen-abcdefghij-.tmp .mossfen-abcdefghij_1.tmp "
+                   ".mossfen-ABCDEFGHIJ-0.tmp .mossfen-ABCDEFGHIJ-1.tmp .mossfen-abc-0.tmp "
+                   ".mossfen-abc-1.tmp")
+            << QStringList{QStringLiteral(".mossfen-abcdefghij-1.tmp.json"),
+                           QStringLiteral("x.mossfen-abcdefghij-1.tmp"),
+                           QStringLiteral(".mossfen-abcdefghij-.tmp"),
+                           QStringLiteral(".mossfen-abcdefghij_1.tmp"),
+                           QStringLiteral(".mossfen-ABCDEFGHIJ-0.tmp"),
+                           QStringLiteral(".mossfen-ABCDEFGHIJ-1.tmp"),
+                           QStringLiteral(".mossfen-abc-0.tmp"),
+                           QStringLiteral(".mossfen-abc-1.tmp")};
+        QTest::addRow("%s: link of a temporary's name", writer)
+            << single << QStringList{guard, QStringLiteral("link:") + staged}.join(space)
+            << QStringList{staged};
+        QTest::addRow("%s: folder of a temporary's name", writer)
+            << single << QStringList{guard, QStringLiteral("folder:") + staged}.join(space)
+            << QStringList{staged};
+        QTest::addRow("%s: FIFO at a guard's name", writer)
+            << single << QStringList{QStringLiteral("fifo:") + guard, staged}.join(space)
+            << QStringList{guard, staged};
+        QTest::addRow("%s: folder at a guard's name", writer)
+            << single << QStringList{QStringLiteral("folder:") + guard, staged}.join(space)
+            << QStringList{guard, staged};
+        QTest::addRow("%s: another user's files", writer)
+            << single
+            << QStringList{QStringLiteral("other:") + guard, QStringLiteral("other:") + staged}
+                   .join(space)
+            << QStringList{guard, staged};
+    }
 }
 
 void TestFileIo::writerRemovesWhatACrashLeft() {
+    QFETCH(bool, single);
     QFETCH(QString, left);
     QFETCH(QStringList, kept);
+    kept.sort();
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(QStringLiteral("target.tmp"));
     writeFile(target, "kept");
+    QString fifo;
     if (left == QLatin1String("crash")) {
         QVERIFY(crashWhileStaging(dir.path(), 3));
         // The staged files are left (beside their guard).
         QVERIFY(folderEntries(dir.path()).filter(QStringLiteral(".tmp")).size() >= 3);
     } else {
-        for (const QString& name : left.split(QLatin1Char(' '))) {
-            if (name.startsWith(QLatin1String("link:")))
-                QVERIFY(QFile::link(target, dir.filePath(name.mid(5))));
-            else if (name.startsWith(QLatin1String("folder:")))
-                QVERIFY(QDir(dir.path()).mkdir(name.mid(7)));
-            else
-                writeFile(dir.filePath(name), "left");
+        for (const QString& entry : left.split(QLatin1Char(' '))) {
+            const QString kind = entry.section(QLatin1Char(':'), 0, -2);
+            const QString path = dir.filePath(entry.section(QLatin1Char(':'), -1));
+            if (kind == QLatin1String("link")) {
+                QVERIFY(QFile::link(target, path));
+            } else if (kind == QLatin1String("folder") || kind == QLatin1String("fifo")) {
+                QVERIFY(makeNonFile(path, kind));
+                if (kind == QLatin1String("fifo"))
+                    fifo = path;
+            } else {
+                writeFile(path, "left");
+                if (kind == QLatin1String("other") &&
+                    ::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+                    QSKIP("files of another user cannot be made here (not run as root)");
+            }
         }
     }
-    fileIo::FolderWriter writer(dir.path());
-    QCOMPARE(folderEntries(dir.path()), kept);
-    writer.stage(QStringLiteral("new.json"), "{}");
-    writer.commit();
-    QVERIFY(folderEntries(dir.path()).contains(QStringLiteral("new.json")));
+    const QString written = single ? QStringLiteral("new.csv") : QStringLiteral("new.json");
+    const auto write = [&] {
+        if (single) {
+            fileIo::writeAtomically(dir.filePath(written), "{}");
+            return;
+        }
+        fileIo::FolderWriter writer(dir.path());
+        QCOMPARE(folderEntries(dir.path()), kept);
+        writer.stage(written, "{}");
+        writer.commit();
+    };
+    if (fifo.isEmpty())
+        write();
+    else
+        QVERIFY2(!openedWhile(fifo, write), "the FIFO was opened");
+    QStringList afterwards = QStringList(kept) << written;
+    afterwards.sort();
+    QCOMPARE(folderEntries(dir.path()), afterwards);
     QCOMPARE(contentOf(target), QByteArray("kept"));
 
     // The cache folder is cleaned the same way, at start-up.
     fileIo::removeStaleTemporaries(dir.path());
     QCOMPARE(folderEntries(dir.path()).size(), kept.size() + 1);
+}
+
+void TestFileIo::writesWhereLocksAreNotSupported_data() {
+    QTest::addColumn<int>("error");
+    QTest::newRow("no locks available") << ENOLCK;
+    QTest::newRow("not supported") << EOPNOTSUPP;
+}
+
+void TestFileIo::writesWhereLocksAreNotSupported() {
+    // A file system that keeps no locks: every write works all the same;
+    // the clean-up cannot tell a writer at work from one that was killed,
+    // and leaves both.
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    QStringList left;
+    {
+        const LocksFail noLocks(error);
+        fileIo::writeAtomically(dir.filePath(QStringLiteral("vehicles.csv")), "a");
+        fileIo::FolderWriter writer(dir.path());
+        writer.stage(QStringLiteral("a.json"), "{}");
+        writer.commit();
+        QCOMPARE(folderEntries(dir.path()),
+                 (QStringList{QStringLiteral("a.json"), QStringLiteral("vehicles.csv")}));
+        QVERIFY(crashWhileStaging(dir.path(), 2));
+        left = folderEntries(dir.path());
+        QCOMPARE(left.size(), 5); // two staged files and their guard
+        fileIo::removeStaleTemporaries(dir.path());
+        fileIo::writeAtomically(dir.filePath(QStringLiteral("vehicles.csv")), "b");
+        QCOMPARE(folderEntries(dir.path()), left);
+    }
+    // Where locks work again, the killed writer's files are proved stale.
+    fileIo::removeStaleTemporaries(dir.path());
+    QCOMPARE(folderEntries(dir.path()),
+             (QStringList{QStringLiteral("a.json"), QStringLiteral("vehicles.csv")}));
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("vehicles.csv"))), QByteArray("b"));
 }
 
 void TestFileIo::writerAtWorkElsewhereKeepsItsFiles() {

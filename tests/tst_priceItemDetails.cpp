@@ -90,6 +90,20 @@ QString separated(const char* pattern, const QString& separator) {
     return QString::fromLatin1(pattern).replace(QLatin1Char('_'), separator);
 }
 
+// A "locale" column with a row for every locale Qt knows, each under its
+// own name.
+void addEveryLocale() {
+    QTest::addColumn<QLocale>("locale");
+    QSet<QString> names;
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
+        if (!names.contains(locale.name())) {
+            names.insert(locale.name());
+            QTest::newRow(qPrintable(locale.name())) << locale;
+        }
+    }
+}
+
 // Sets the default locale while it lives: the price validator of an editor
 // built meanwhile reads numbers in it.
 class DefaultLocale {
@@ -128,6 +142,10 @@ private slots:
     void priceValidatorRefusesGroupSeparators();
     void priceFieldShowsWhatTheRecordHolds_data();
     void priceFieldShowsWhatTheRecordHolds();
+    void priceFieldTakesEveryScriptsDigits_data();
+    void priceFieldTakesEveryScriptsDigits();
+    void priceValidatorLetsStandOnlyNumbers_data();
+    void priceValidatorLetsStandOnlyNumbers();
     void emptiedPriceIsTheIntegerZero();
     void checkBoxAndSpinBoxStore();
     void editsWithoutSelectionStoreNothing();
@@ -190,7 +208,10 @@ void TestPriceItemDetails::priceFromText_data() {
     QTest::newRow("fraction") << "2.5" << QByteArray();
     QTest::newRow("blank") << " 5" << QByteArray();
     QTest::newRow("two signs") << "--5" << QByteArray();
-    QTest::newRow("arabic-indic digit") << QString::fromUtf8("\u0665") << QByteArray();
+    // Digits and signs of other scripts read as their ASCII forms.
+    QTest::newRow("arabic-indic digit") << QString::fromUtf8("\u0665") << QByteArray("5");
+    QTest::newRow("minus sign") << QString::fromUtf8("\u22125") << QByteArray("-5");
+    QTest::newRow("other character") << QString::fromUtf8("5\u00BD") << QByteArray();
 }
 
 void TestPriceItemDetails::priceFromText() {
@@ -402,16 +423,7 @@ void TestPriceItemDetails::typingIntoThePriceFields() {
 }
 
 void TestPriceItemDetails::priceValidatorRefusesGroupSeparators_data() {
-    QTest::addColumn<QLocale>("locale");
-    // Every locale Qt knows, each under its own name.
-    QSet<QString> names;
-    for (const QLocale& locale :
-         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
-        if (!names.contains(locale.name())) {
-            names.insert(locale.name());
-            QTest::newRow(qPrintable(locale.name())) << locale;
-        }
-    }
+    addEveryLocale();
 }
 
 void TestPriceItemDetails::priceValidatorRefusesGroupSeparators() {
@@ -516,6 +528,110 @@ void TestPriceItemDetails::priceFieldShowsWhatTheRecordHolds() {
         }
         QCOMPARE(field->text(), shown);
         QCOMPARE_RECORD(e.record(QStringLiteral("A"))[key], *priceFields::priceFromText(shown));
+    }
+}
+
+void TestPriceItemDetails::priceFieldTakesEveryScriptsDigits_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown"); // the field's text at the end
+    QTest::addColumn<qint64>("stored"); // the price the record holds then
+    const auto row = [](const char* locale, const char* input, const char* shown, qint64 stored) {
+        QTest::addRow("%s: %s", locale, input)
+            << QString::fromLatin1(locale) << QString::fromUtf8(input) << QString::fromUtf8(shown)
+            << stored;
+    };
+    row("fa_IR", "۱۵۰۰", "۱۵۰۰", 1500);
+    row("ar_EG", "٢٥٠", "٢٥٠", 250);
+    row("bn_BD", "১২", "১২", 12);
+    row("mr_IN", "१२", "१२", 12);
+    row("ne_NP", "१०", "१०", 10);
+    row("my_MM", "၁၂", "၁၂", 12);
+    row("C", "−5", "−5", -5);
+    row("en_US", "−5", "−5", -5);
+    row("en_US", "٥", "٥", 5);
+    row("ja_JP", "１２", "１２", 12);
+    row("fa_IR", "‎−۵", "‎−۵", -5);
+    row("ar_EG", "؜-٥", "؜-٥", -5);
+    row("fa_IR", "1۲", "1۲", 12);
+    // Other characters outside ASCII stand for no number: refused.
+    row("en_US", "1½", "1", 1);
+    row("en_US",
+        "–"
+        "5",
+        "5", 5);
+    row("de_CH", "1’5", "15", 15);
+}
+
+void TestPriceItemDetails::priceFieldTakesEveryScriptsDigits() {
+    // What the field shows is the number the record holds, typed one
+    // character at a time and pasted whole.
+    QFETCH(QString, locale);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(qint64, stored);
+    const DefaultLocale inLocale{QLocale(locale)};
+    PriceItemEditor e;
+    QVERIFY(e.exposed());
+    e.createItems({QStringLiteral("A")});
+    clickCell(e.ui().uniqueNameTable, 0);
+    for (const bool paste : {false, true}) {
+        QLineEdit* field = paste ? e.ui().sellPrice : e.ui().buyPrice;
+        const char* key = paste ? "sellPrice" : "buyPrice";
+        if (paste) {
+            pasteInto(field, input);
+        } else {
+            field->setFocus();
+            field->selectAll();
+            for (const QChar character : input)
+                typeCharacter(field, character);
+        }
+        if (paste && shown != input) {
+            // A refused paste leaves the field as it was.
+            QCOMPARE(field->text(), QStringLiteral("1"));
+            QCOMPARE_RECORD(e.record(QStringLiteral("A"))[key], parsed("1"));
+            continue;
+        }
+        QCOMPARE(field->text(), shown);
+        QCOMPARE_RECORD(e.record(QStringLiteral("A"))[key], RecordObject(stored));
+    }
+}
+
+void TestPriceItemDetails::priceValidatorLetsStandOnlyNumbers_data() {
+    addEveryLocale();
+}
+
+void TestPriceItemDetails::priceValidatorLetsStandOnlyNumbers() {
+    // In every locale, for the locale's own digits and signs, every decimal
+    // digit Unicode knows and the dashes and minus signs: whatever the
+    // validator accepts whole converts, to the number the locale reads in
+    // it where Qt reads one.
+    QFETCH(QLocale, locale);
+    const DefaultLocale inLocale(locale);
+    const std::unique_ptr<QIntValidator> validator(UniqueNameItems::createPriceValidator(nullptr));
+    QStringList pieces{locale.negativeSign(), locale.positiveSign(), QString(locale.zeroDigit())};
+    for (uint c = 0x80; c < 0x10000; ++c) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Number_DecimalDigit || category == QChar::Punctuation_Dash ||
+            category == QChar::Other_Format || c == 0x2212 || c == 0xFE62 || c == 0xFF0B)
+            pieces << QString(QChar(static_cast<ushort>(c)));
+    }
+    for (const QString& piece : qAsConst(pieces)) {
+        for (const QString& text :
+             {piece + QStringLiteral("5"), QStringLiteral("1") + piece + QStringLiteral("2"),
+              piece + piece + QStringLiteral("7")}) {
+            QString checked = text;
+            auto position = static_cast<int>(checked.size());
+            if (validator->validate(checked, position) != QValidator::Acceptable)
+                continue;
+            const std::optional<RecordObject> price = priceFields::priceFromText(text);
+            QVERIFY2(price,
+                     qPrintable(QStringLiteral("\"%1\" is accepted but is no price").arg(text)));
+            bool read = false;
+            const qlonglong number = locale.toLongLong(text, &read);
+            if (read)
+                QCOMPARE_RECORD(*price, RecordObject(qint64(number)));
+        }
     }
 }
 

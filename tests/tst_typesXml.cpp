@@ -48,8 +48,9 @@ QByteArray declared(const QByteArray& declarations, const QByteArray& element, i
 // handed out, so a test can see the reader never asks for all at once.
 class GeneratedText : public QIODevice {
 public:
+    // Unbuffered: each read of the reader reaches readData() as it is asked.
     GeneratedText(qint64 size, QByteArray ending) : m_size(size), m_ending(std::move(ending)) {
-        open(QIODevice::ReadOnly);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
     qint64 largestRequest = 0;
@@ -119,10 +120,15 @@ private slots:
     void plainReaderAgreesWithExpat();
     void firstFiveLines_data();
     void firstFiveLines();
-    void longLineIsReadInChunks();
+    void longLinesAreBounded_data();
+    void longLinesAreBounded();
     void longLineFromFile();
+    void endlessFilesEndTheLook_data();
+    void endlessFilesEndTheLook();
     void opensOnlyRegularFiles_data();
     void opensOnlyRegularFiles();
+    void neverOpensWhatIsNotAFile_data();
+    void neverOpensWhatIsNotAFile();
     void lookAtRoot_data();
     void lookAtRoot();
     void lookAtRootNeedsMore_data();
@@ -505,19 +511,44 @@ void TypesXmlTest::firstFiveLines() {
     }
 }
 
-void TypesXmlTest::longLineIsReadInChunks() {
-    // 4 MB without a line break, the text at its very end: the reader takes
-    // it one chunk at a time from a device that never holds it whole.
-    const qint64 size = 4 * 1024 * 1024;
-    GeneratedText device(size, "Prefix=\"types\"");
-    QVERIFY(typesXml::firstLinesContain(device, "Prefix=\"types\"", 5, QStringLiteral("long")));
-    QCOMPARE(device.delivered, size + 14);
-    QVERIFY(device.largestRequest <= typesXml::defaultChunkSize);
+void TypesXmlTest::longLinesAreBounded_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<int>("result");
+    const qint64 bound = typesXml::firstLinesLookBytes;
+    const QByteArray marker = "Prefix=\"types\"";
+    QTest::newRow("marker ends a line at the bound")
+        << bound - marker.size() << marker << int(Found);
+    QTest::newRow("marker on a line after a long one") << bound / 2 << "\n" + marker << int(Found);
+    QTest::newRow("marker cut by the bound") << bound - 7 << marker << int(NotFound);
+    QTest::newRow("marker past the bound") << 4 * bound << marker << int(NotFound);
+    QTest::newRow("marker on a line that ends past the bound")
+        << qint64(10) << marker + QByteArray(bound, 'b') << int(NotFound);
+    QTest::newRow("invalid byte within the bound")
+        << bound - 1 << QByteArray("\xFF") << int(Unreadable);
+    QTest::newRow("invalid byte past the bound")
+        << 4 * bound << QByteArray("\xFF") << int(NotFound);
+}
 
-    GeneratedText invalidAtEnd(size, "\xFF");
-    QVERIFY_EXCEPTION_THROWN(
-        typesXml::firstLinesContain(invalidAtEnd, "Prefix=\"types\"", 5, QStringLiteral("long")),
-        EncodingError);
+void TypesXmlTest::longLinesAreBounded() {
+    // A line is read in chunks from a device that never holds it whole, and
+    // no further than the bound: a line that goes on past it is not a
+    // marked line.
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, ending);
+    QFETCH(int, result);
+    GeneratedText device(size, ending);
+    try {
+        const bool found =
+            typesXml::firstLinesContain(device, "Prefix=\"types\"", 5, QStringLiteral("long"));
+        QVERIFY(result != Unreadable);
+        QCOMPARE(found, result == Found);
+    } catch (const EncodingError& error) {
+        QVERIFY2(result == Unreadable, qPrintable(error.message()));
+    }
+    QVERIFY2(device.delivered <= typesXml::firstLinesLookBytes + 1,
+             qPrintable(QString::number(device.delivered)));
+    QVERIFY(device.largestRequest <= typesXml::defaultChunkSize);
 }
 
 void TypesXmlTest::longLineFromFile() {
@@ -525,10 +556,46 @@ void TypesXmlTest::longLineFromFile() {
     const QString path = dir.filePath(QStringLiteral("long.xml"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(3 * 1024 * 1024 + 17, 'x'));
-    file.write("<types Prefix=\"types\"/>");
+    const QByteArray marked = "<types Prefix=\"types\"/>";
+    file.write(QByteArray(int(typesXml::firstLinesLookBytes) - marked.size(), 'x'));
+    file.write(marked);
     file.close();
     QVERIFY(typesXml::hasTypesPrefix(path));
+}
+
+void TypesXmlTest::endlessFilesEndTheLook_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sparse file of 8 GiB without line breaks") << "sparse";
+    QTest::newRow("link to an endless file") << "endless";
+}
+
+void TypesXmlTest::endlessFilesEndTheLook() {
+    // The scan looks at each file before any conversion: a file it would
+    // read to its end (or forever) would hold up the load. In a child
+    // process, so that a look that does not end fails this test only.
+    if (!isChildRun()) {
+        QByteArray log;
+        QVERIFY2(passesInChild(log, 60), log.constData());
+        return;
+    }
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.xml"));
+    if (kind == QLatin1String("sparse")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(8) << 30));
+    } else {
+        if (!QFileInfo::exists(QStringLiteral("/proc/self/pagemap")))
+            QSKIP("this system has no endless file to link to");
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
+    }
+    try {
+        QCOMPARE(typesXml::examineHead(path), typesXml::HeadKind::Other);
+    } catch (const MossfenError& error) {
+        // Binary content may also be refused as text; either ends the look.
+        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+    }
 }
 
 void TypesXmlTest::opensOnlyRegularFiles_data() {
@@ -560,6 +627,30 @@ void TypesXmlTest::opensOnlyRegularFiles() {
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
+}
+
+void TypesXmlTest::neverOpensWhatIsNotAFile_data() {
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("FIFO") << false;
+    QTest::newRow("link to a FIFO") << true;
+}
+
+void TypesXmlTest::neverOpensWhatIsNotAFile() {
+    // Opening a FIFO for reading releases a writer that waits on it (and
+    // opening a device can have effects): the look refuses it unopened.
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    QVERIFY(makeNonFile(fifo, QStringLiteral("fifo")));
+    QString path = fifo;
+    if (throughLink) {
+        path = dir.filePath(QStringLiteral("x.xml"));
+        QVERIFY(QFile::link(fifo, path));
+    }
+    QVERIFY(watchable(fifo));
+    const bool opened = openedWhile(
+        fifo, [&] { QVERIFY_EXCEPTION_THROWN(typesXml::examineHead(path), FileError); });
+    QVERIFY(!opened);
 }
 
 void TypesXmlTest::lookAtRoot_data() {

@@ -6,9 +6,8 @@
 #include "core/priceItemRecord.h"
 #include "ui_form.h"
 #include "widgets/nameTable.h"
+#include "widgets/priceValidator.h"
 
-#include <QIntValidator>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <limits>
@@ -172,14 +171,7 @@ void UniqueNameItems::storePrice(QLineEdit* field, const char* key) {
 }
 
 QIntValidator* UniqueNameItems::createPriceValidator(QObject* parent) {
-    auto* validator = new QIntValidator(parent);
-    // A group separator would let "1,500" stand in the field while the record
-    // keeps the price from before the separator was typed: the price is read
-    // from plain digits only.
-    QLocale locale = validator->locale();
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    validator->setLocale(locale);
-    return validator;
+    return new PriceValidator(parent);
 }
 
 void UniqueNameItems::updateQuantityValue() {

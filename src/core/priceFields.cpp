@@ -1,5 +1,6 @@
 #include "core/priceFields.h"
 
+#include "base/localDigits.h"
 #include "formats/numberFormat.h"
 
 #include <cmath>
@@ -70,9 +71,13 @@ QString priceText(const RecordObject& value) {
         value.dump(-1, ' ', false, RecordObject::error_handler_t::replace));
 }
 
-std::optional<RecordObject> priceFromText(const QString& text) {
-    if (!isSignedDigits(text))
+std::optional<RecordObject> priceFromText(const QString& typed) {
+    // Digits and signs of every script stand for their ASCII forms, as the
+    // price fields' validator reads them.
+    const std::optional<QString> ascii = localDigits::asciiForm(typed);
+    if (!ascii || !isSignedDigits(*ascii))
         return std::nullopt;
+    const QString& text = *ascii;
     const bool negative = text.at(0) == QLatin1Char('-');
     const std::optional<std::uint64_t> size = magnitude(text);
     if (!size)

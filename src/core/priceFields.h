@@ -18,9 +18,11 @@ namespace priceFields {
 QString priceText(const RecordObject& value);
 
 // The whole number a price field's text stands for: an optional "+" or "-"
-// followed by ASCII digits only, within the 64-bit range (signed, or
-// unsigned for larger positive numbers). Any other text (empty, a lone sign,
-// group separators, a fraction) gives nothing.
+// followed by digits, within the 64-bit range (signed, or unsigned for
+// larger positive numbers). Digits and signs of any script count as their
+// ASCII forms (localDigits::asciiForm): "۱۵۰۰" is 1500, "−5" is -5. Any
+// other text (empty, a lone sign, group separators, a fraction) gives
+// nothing.
 std::optional<RecordObject> priceFromText(const QString& text);
 
 // The whole-number form of a quantity: an integer unchanged, a finite

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,7 +12,7 @@
 namespace {
 
 // The largest file kept in the block: the largest a QByteArray holds.
-constexpr qint64 largestFile = std::numeric_limits<int>::max() - 1;
+constexpr qint64 largestFile = largestQtSize;
 
 std::size_t roundUp(std::size_t size, std::size_t step) {
     return (size + step - 1) / step * step;

@@ -119,6 +119,25 @@ int lock(int fd, bool wait) {
     return 0;
 }
 
+// Whether `error` from flock() says that the file system keeps no locks (a
+// network file system without its lock service, ...), rather than that
+// another holds the lock.
+bool locksUnsupported(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
+           error == EINVAL;
+}
+
+// The regular file of this user that stands at `name` in the folder `dirFd`
+// (a link is not followed), or nothing: what is not a regular file is never
+// opened, and another user's file is not the clean-up's to touch.
+std::optional<struct stat> ownRegularFile(int dirFd, const QByteArray& name) {
+    struct stat info {};
+    if (::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return std::nullopt;
+    return info;
+}
+
 // Names for new temporary files in one folder: hidden, short, never ending
 // in ".json". Each takes a random part drawn once and a counter, so that
 // many files cost one draw; a name taken meanwhile leads to a new draw.
@@ -177,7 +196,10 @@ private:
                 continue;
             if (fd < 0)
                 return errno;
-            if (const int error = lock(fd, true)) {
+            // Where the file system keeps no locks, the names are written
+            // all the same; the clean-up then cannot prove any of them
+            // stale and leaves them.
+            if (const int error = lock(fd, true); error && !locksUnsupported(error)) {
                 ::unlinkat(m_dirFd, name.constData(), 0);
                 ::close(fd);
                 return error;
@@ -203,6 +225,23 @@ private:
     bool m_guarded = false;
 };
 
+// Opens and locks the guard `guard` of a group of temporary files in the
+// folder `dirFd` when that proves its writer gone: the guard is a regular
+// file of this user, still at its name, and its lock is free. Anything
+// else (a writer at work, a file system without locks, another user's
+// files, something that is not a regular file) proves nothing.
+bool lockStaleGuard(int dirFd, const QByteArray& guard, Descriptor& guardFd) {
+    const std::optional<struct stat> named = ownRegularFile(dirFd, guard);
+    if (!named)
+        return false;
+    guardFd.reset(::openat(dirFd, guard.constData(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    return guardFd.get() >= 0 && ::fstat(guardFd.get(), &opened) == 0 &&
+           opened.st_dev == named->st_dev && opened.st_ino == named->st_ino &&
+           lock(guardFd.get(), false) == 0 && stillNamed(dirFd, guard, guardFd.get());
+}
+
 // Removes the temporary files among `entries` of the folder `dirFd` whose
 // writer is gone (see removeStaleTemporaries).
 void removeStaleAt(int dirFd, const QString& folder,
@@ -226,26 +265,36 @@ void removeStaleAt(int dirFd, const QString& folder,
         }
     };
     for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        // A writer makes its guard before any other file of its names and
+        // removes it last, so a group without its guard is not the
+        // editor's: a file of the user's own that merely looks alike.
         const QByteArray guard = guardName(group.key());
-        // The guard is opened by its name, whether the listing showed it or
-        // not: a writer makes it before any other file of its names.
-        Descriptor guardFd(
-            ::openat(dirFd, guard.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (guardFd.get() < 0 && errno != ENOENT)
-            continue; // not the editor's, or not to be told
-        if (guardFd.get() >= 0 &&
-            (lock(guardFd.get(), false) != 0 || !stillNamed(dirFd, guard, guardFd.get())))
-            continue; // a writer is at work
-        // The writer is gone. Without a guard, it ended (it removes its guard
-        // last) or wrote before guards were made: its files are left over.
-        // A file renamed into place meanwhile is no longer of these names.
+        Descriptor guardFd;
+        if (!lockStaleGuard(dirFd, guard, guardFd))
+            continue;
+        // The writer is gone: its files are left over. A file renamed into
+        // place meanwhile is no longer of these names.
         for (const QByteArray& name : group.value()) {
-            if (name != guard)
+            if (name != guard && ownRegularFile(dirFd, name))
                 remove(name);
         }
-        if (guardFd.get() >= 0)
-            remove(guard); // still locked here, so no writer takes it meanwhile
+        remove(guard); // still locked here, so no writer takes it meanwhile
     }
+}
+
+// The entries of the folder `dirFd`, with what killed writers left among
+// them removed (removeStaleAt). Nothing when the folder cannot be listed
+// (one may write into a folder without the right to list it): the clean-up
+// needs the listing, the write goes on without it.
+std::optional<std::vector<nativeFile::Entry>> cleanedListing(int dirFd, const QString& folder) {
+    std::vector<nativeFile::Entry> entries;
+    try {
+        entries = nativeFile::entriesAt(dirFd, folder);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    removeStaleAt(dirFd, folder, entries);
+    return entries;
 }
 
 // What stands at `name` in the folder `dirFd` (not following a link).
@@ -313,6 +362,9 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
     if (folder.get() < 0)
         fail(path, "write", errno);
     const int folderFd = folder.get();
+    // What a writer killed here before left behind goes first, as before
+    // every export.
+    cleanedListing(folderFd, target.path());
     const QByteArray name = nativeFile::encodeName(target.fileName());
     TemporaryNames names;
     const QByteArray temporary = writeTemporary(
@@ -354,15 +406,12 @@ FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<Sta
     // One listing answers exists() for every name; without it (the folder
     // cannot be listed) each name is looked up on its own. What a writer
     // that crashed left in the folder goes first.
-    std::vector<nativeFile::Entry> entries;
-    try {
-        entries = nativeFile::entriesAt(m_state->folderFd.get(), folder);
-    } catch (const FileError&) {
+    const std::optional<std::vector<nativeFile::Entry>> entries =
+        cleanedListing(m_state->folderFd.get(), folder);
+    if (!entries)
         return;
-    }
-    removeStaleAt(m_state->folderFd.get(), folder, entries);
     QSet<QByteArray> names;
-    for (const nativeFile::Entry& entry : entries) {
+    for (const nativeFile::Entry& entry : *entries) {
         if (temporaryPrefix(entry.bytes).isEmpty())
             names.insert(entry.bytes);
     }

@@ -12,19 +12,26 @@ namespace fileIo {
 // Writes `bytes` so that a failure part-way never leaves a previous file of
 // that name truncated: the bytes go to a new file under a temporary name in
 // the same folder (".mossfen-<random>-<counter>.tmp", never ending in
-// ".json"), are synced to the disk and then renamed over `path`. A short write is a failure. A
-// symbolic link standing at `path` is replaced by the new file; the file it points to is untouched.
-// A folder at `path` is refused.
+// ".json"), are synced to the disk and then renamed over `path`. A short
+// write is a failure. A symbolic link standing at `path` is replaced by the
+// new file; the file it points to is untouched. A folder at `path` is
+// refused. What killed writers left in the folder is removed first
+// (removeStaleTemporaries).
 void writeAtomically(const QString& path, const QByteArray& bytes);
 
 // Removes from `folder` the temporary files (see below) that writers of the
 // editor left behind when they ended without cleaning up (killed, crashed):
-// only files of the editor's own temporary names, only regular files (a
-// link is never followed nor removed), every name taken relative to the
-// opened folder, and never a file whose writer, in this process or another,
-// is still at work (each writer holds an advisory lock on a guard file of
-// its names while it writes). FileError ("list") naming the folder when it
-// cannot be listed, ("remove") naming a file that cannot be removed.
+// only regular files of this user whose whole name is one the editor makes,
+// only groups of names whose guard file proves the writer gone (each writer
+// makes a guard before any other file of its names, holds an advisory lock
+// on it while it writes and removes it last), every name taken relative to
+// the opened folder. Nothing else is opened or removed: a link, a FIFO, a
+// device or a folder of such a name, another user's files, a look-alike
+// without its guard, and the files of a writer still at work, in this
+// process or another. Where the file system keeps no locks, nothing can be
+// proved stale and everything is left. FileError ("list") naming the folder
+// when it cannot be listed, ("remove") naming a file of the editor's that
+// cannot be removed.
 void removeStaleTemporaries(const QString& folder);
 
 // Writes many files into one folder with one sync for all of them.

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,14 +96,24 @@ int openRegular(const QString& path, const QString& action) {
 
 int openRegularAt(int folderFd, const char* name, const std::function<QString()>& path,
                   const QString& action, qint64* size) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
-    // right after by the type test.
-    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // What is not a regular file is refused before it is opened: opening a
+    // device can have effects of its own, and opening a FIFO releases a
+    // writer waiting on it.
+    struct stat status {};
+    if (::fstatat(folderFd, name, &status, 0) != 0) {
+        const int error = errno;
+        throw FileError(path(), action, error);
+    }
+    if (!S_ISREG(status.st_mode))
+        throw FileError(path(), action, notRegularReason(status));
+    // Something else may stand there by the time it is opened: O_NONBLOCK
+    // and O_NOCTTY keep that open from waiting or taking a terminal, and
+    // the type is checked again on what was opened.
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         throw FileError(path(), action, error);
     }
-    struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         throw FileError(path(), action, notRegularReason(status));
@@ -224,21 +233,31 @@ qint64 readUpTo(int fd, char* buffer, qint64 size, const std::function<QString()
 }
 
 void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, qint64 expected) {
+    const auto tooLarge = [&] {
+        return FileError(path(), QStringLiteral("read"), QStringLiteral("File too large"));
+    };
     qint64 size = bytes.size();
-    // One more byte than expected, so that the end is seen in one go.
-    qint64 capacity = std::max<qint64>(size + std::max<qint64>(expected, 0) + 1, 4096);
+    // One more byte than expected, so that the end is seen in one go; never
+    // more than the largest size a QByteArray holds.
+    qint64 capacity =
+        std::min(std::max<qint64>(size + std::max<qint64>(expected, 0) + 1, 4096), largestQtSize);
     for (;;) {
-        if (size == capacity)
-            capacity *= 2;
-        if (capacity > std::numeric_limits<int>::max() - 1)
-            throw FileError(path(), QStringLiteral("read"), QStringLiteral("File too large"));
-        bytes.resize(static_cast<int>(capacity));
+        if (size == capacity) {
+            if (capacity == largestQtSize) {
+                char next = 0;
+                if (readUpTo(fd, &next, 1, path) > 0)
+                    throw tooLarge();
+                break;
+            }
+            capacity = std::min(capacity * 2, largestQtSize);
+        }
+        bytes.resize(qtSize(capacity, "A file"));
         const qint64 count = readUpTo(fd, bytes.data() + size, capacity - size, path);
         size += count;
         if (size < capacity)
             break; // the end of the file
     }
-    bytes.resize(static_cast<int>(size));
+    bytes.resize(qtSize(size, "A file"));
 }
 
 void makeFolderUnlessPresent(const QString& path) {

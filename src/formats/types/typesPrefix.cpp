@@ -78,21 +78,37 @@ private:
 } // namespace
 
 bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
-                       const QString& what, qint64 chunkSize) {
+                       const QString& what, qint64 chunkSize, qint64 byteLimit) {
     LineValidator validator(what);
     bool found = false;
+    bool foundInLine = false; // the line being read holds the text
     int linesDone = 0;
     bool afterCr = false; // the previous chunk ended in CR: a leading LF belongs to it
     QByteArray tail;      // the end of the current line, for a match across chunks
     qint64 offset = 0;    // of the chunk in the file
+    QByteArray chunk;
     while (linesDone < lineCount) {
-        QByteArray chunk(qtSize(chunkSize, "A chunk"), Qt::Uninitialized);
-        const qint64 size = device.read(chunk.data(), chunkSize);
+        const qint64 want = std::min(chunkSize, byteLimit - offset);
+        if (want <= 0) {
+            // The bound is reached inside a line: unless the file ends right
+            // here, that line is longer than any line of a real types file
+            // and is not a marked line; nothing more is read.
+            char probe = 0;
+            const qint64 more = device.read(&probe, 1);
+            if (more < 0)
+                throw FileError(what, QStringLiteral("read"), device.errorString());
+            if (more > 0)
+                return found;
+            validator.end(offset);
+            return found || foundInLine;
+        }
+        chunk.resize(qtSize(want, "A chunk"));
+        const qint64 size = device.read(chunk.data(), want);
         if (size < 0)
             throw FileError(what, QStringLiteral("read"), device.errorString());
         if (size == 0) {
             validator.end(offset);
-            break;
+            return found || foundInLine;
         }
         chunk.truncate(qtSize(size, "A chunk"));
         int start = 0;
@@ -104,14 +120,16 @@ bool firstLinesContain(QIODevice& device, const QByteArray& text, int lineCount,
             while (end < chunk.size() && chunk.at(end) != '\n' && chunk.at(end) != '\r')
                 ++end;
             validator.piece(chunk.constData() + start, end - start, offset + start);
-            if (!found) {
+            if (!foundInLine) {
                 tail += QByteArray::fromRawData(chunk.constData() + start, end - start);
-                found = tail.contains(text);
+                foundInLine = tail.contains(text);
                 tail = tail.right(text.size() - 1);
             }
             if (end == chunk.size())
                 break;
             validator.end(offset + end);
+            found = found || foundInLine;
+            foundInLine = false;
             tail.clear();
             ++linesDone;
             if (chunk.at(end) == '\r') {
