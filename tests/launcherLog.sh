@@ -6,6 +6,10 @@
 # with its own status (never stopped by a broken pipe), also when the log
 # cannot be written (a full disk), is deleted or its reader's first step
 # fails, and that the previous session's log is kept as mossfen-editor.log.1.
+# Then that nothing is written through a symbolic link in the data folder (an
+# icon, image/ itself, the logs), that launchers started at once each start
+# their editor and keep each session's lines, and that a launcher that cannot
+# make its pipe still starts the editor and says why.
 #
 # Usage: tests/launcherLog.sh CONFIGURED_LAUNCHER
 set -u
@@ -36,6 +40,15 @@ flood | deleted-log)
 fail)
     printf 'Uncaught exception:\n DataError: cannot read CsvDataBase/types.csv\n'
     exit 1
+    ;;
+session)
+    # One of several sessions at once: it says that it started, writes a
+    # line on each output, the second after the other sessions have started.
+    : >"started.$$"
+    echo "session $$ begins"
+    sleep 0.3
+    echo "session $$ ends" >&2
+    exit 0
     ;;
 esac
 EDITOR
@@ -113,5 +126,108 @@ settle
 [ ! -e "$work/elsewhere" ] || fail "the log was written through a symbolic link"
 [ -L "$log.1" ] && [ -f "$log" ] && [ ! -L "$log" ] || fail "the linked log was not moved aside"
 pass "a linked log is moved aside"
+
+# An icon that is a link, to a file or a folder elsewhere, is replaced by a
+# new file, its target left as it was; so is a previous log that is a link to
+# a folder.
+echo precious >"$work/victim"
+mkdir -p "$work/victim-folder" "$data/image"
+ln -sfn "$work/victim" "$data/image/add.png"
+ln -sfn "$work/victim-folder" "$data/image/delete.png"
+ln -sfn "$work/victim-folder" "$log.1"
+echo "an earlier session" >"$log"
+status="$(run fail)"
+settle
+[ "$status" = 1 ] || fail "with linked icons the launcher ended with $status, not the editor's 1"
+[ "$(cat "$work/victim")" = precious ] || fail "an icon was written through a link: $(head -c 100 "$work/victim")"
+[ -z "$(ls -A "$work/victim-folder")" ] ||
+    fail "files were written into a linked folder: $(ls -A "$work/victim-folder")"
+for icon in Quillard.ico add.png delete.png; do
+    [ -f "$data/image/$icon" ] && [ ! -L "$data/image/$icon" ] &&
+        [ "$(cat "$data/image/$icon")" = "$icon" ] || fail "the icon $icon was not copied as a file of its own"
+done
+[ -f "$log.1" ] && [ ! -L "$log.1" ] && [ "$(cat "$log.1")" = "an earlier session" ] ||
+    fail "the log was not moved aside in place of the linked log.1"
+pass "linked icons and a linked previous log are replaced, never written through"
+
+# An image/ that is a link to a folder elsewhere is replaced by a folder of
+# its own, with a word in the log; nothing is written into the link's target.
+mkdir -p "$work/images-elsewhere"
+echo mine >"$work/images-elsewhere/keep.txt"
+rm -rf "$data/image"
+ln -s "$work/images-elsewhere" "$data/image"
+status="$(run fail)"
+settle
+[ "$status" = 1 ] || fail "with a linked image/ the launcher ended with $status, not the editor's 1"
+[ "$(ls -A "$work/images-elsewhere")" = keep.txt ] && [ "$(cat "$work/images-elsewhere/keep.txt")" = mine ] ||
+    fail "files were written into the target of image/: $(ls -A "$work/images-elsewhere")"
+[ -d "$data/image" ] && [ ! -L "$data/image" ] || fail "the linked image/ was not replaced by a folder"
+for icon in Quillard.ico add.png delete.png; do
+    [ "$(cat "$data/image/$icon")" = "$icon" ] || fail "the icon $icon is not in the new image/"
+done
+grep -q "image/ was a symbolic link to $work/images-elsewhere" "$log" ||
+    fail "the log does not say that image/ was a link: $(head -c 300 "$log")"
+grep -q "^Uncaught exception:$" "$log" || fail "the editor's output is not in the log"
+pass "a linked image/ is replaced by a folder of its own, its target untouched"
+
+# Two launchers at once, over several rounds: both start their editor, end
+# with its status, and each session's lines are whole in one of the two logs.
+echo session >"$data/mode"
+launch() { # name; the launcher's status goes to $work/status.NAME
+    timeout 10 env -u HOME XDG_DATA_HOME="$work/data" "$prefix/bin/mossfen-config-editor" \
+        >"$work/terminal.$1" 2>&1
+    echo $? >"$work/status.$1"
+}
+for round in $(seq 10); do
+    rm -f "$data"/started.* "$log" "$log.1"
+    launch a &
+    launch b &
+    wait
+    for name in a b; do
+        [ "$(cat "$work/status.$name")" = 0 ] ||
+            fail "round $round: a launcher ended with $(cat "$work/status.$name"): $(head -c 300 "$work/terminal.$name")"
+    done
+    sessions="$(find "$data" -maxdepth 1 -name 'started.*' | sed 's|.*/started\.||')"
+    [ "$(echo "$sessions" | grep -c .)" = 2 ] || fail "round $round: $(echo "$sessions" | grep -c .) editors started, not 2"
+    # The logs' readers end with their editors; each is waited for, a while.
+    for session in $sessions; do
+        for _ in $(seq 50); do
+            [ "$(cat "$log" "$log.1" 2>/dev/null | grep -c "^session $session ")" = 2 ] && break
+            sleep 0.1
+        done
+        [ "$(grep -l "^session $session begins$" "$log" "$log.1" 2>/dev/null)" = \
+            "$(grep -l "^session $session ends$" "$log" "$log.1" 2>/dev/null)" ] &&
+            [ "$(cat "$log" "$log.1" 2>/dev/null | grep -c "^session $session ")" = 2 ] ||
+            fail "round $round: the lines of session $session are not whole in one log:" \
+                "$(head -c 200 "$log" 2>/dev/null) / $(head -c 200 "$log.1" 2>/dev/null)"
+    done
+    [ "$(grep -c . "$log")" = 2 ] && [ "$(grep -c . "$log.1")" = 2 ] ||
+        fail "round $round: the two sessions do not have a log each"
+done
+settle
+pass "two launchers at once both start their editor and each keeps its log, 10 rounds"
+
+# A pipe that cannot be made (no inodes left, a folder that cannot be
+# written; here a mkfifo that fails): the editor starts all the same, ends
+# with its own status, the launcher says why on its standard error and in the
+# log, and the log is still bounded.
+mkdir -p "$work/nofifo"
+printf '#!/bin/sh\necho "mkfifo: cannot create fifo: No space left on device" >&2\nexit 1\n' \
+    >"$work/nofifo/mkfifo"
+chmod +x "$work/nofifo/mkfifo"
+status="$(run flood "$work/nofifo")"
+settle
+[ "$status" = 3 ] || fail "without a pipe the launcher ended with $status, not the editor's 3: $(head -c 300 "$work/terminal.out")"
+[ -f "$data/progress" ] || fail "without a pipe the editor was stopped before it wrote everything"
+grep -q "cannot make the log's pipe.*No space left on device" "$work/terminal.out" ||
+    fail "the launcher does not say on standard error why it has no pipe: $(head -c 300 "$work/terminal.out")"
+grep -q "cannot make the log's pipe.*No space left on device" "$log" ||
+    fail "the log does not say why there is no pipe: $(head -c 300 "$log")"
+grep -q "^first line$" "$log" && grep -q "^to standard error$" "$log" || fail "the editor's output is not in the log"
+size="$(wc -c <"$log")"
+[ "$size" -ge "$limit" ] && [ "$size" -le $((limit + 400)) ] ||
+    fail "without a pipe the log holds $size bytes for a limit of $limit"
+[ -z "$(find "$data" -maxdepth 1 -name '.mossfen-editor.log.*')" ] || fail "a pipe was left"
+pass "without a pipe the editor starts, its output still bounded in the log, and the launcher says why"
 
 echo "launcher log: $passed passed, 0 failed"
