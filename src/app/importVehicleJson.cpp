@@ -3,26 +3,13 @@
 #include "app/MainPopups.h"
 #include "app/dialogs.h"
 #include "app/uniqueName.h"
-#include "base/localText.h"
 #include "base/mossfenError.h"
 #include "core/vehicleList.h"
-#include "formats/jsonReader.h"
-#include "formats/vehicleCsv.h"
-#include "io/fileIo.h"
-#include "io/nativeFile.h"
 #include "ui_form.h"
 #include "widgets/busyGuard.h"
 #include "widgets/guard.h"
 
-#include <exception>
 #include <utility>
-#include <vector>
-
-namespace {
-
-const QString vehiclesCsvPath = QStringLiteral("vehicles.csv");
-
-} // namespace
 
 ImportVehicleJson::ImportVehicleJson(Ui_MainWindow& ui, RecordStore& uniqueNameData,
                                      RecordStore& uniqueCarNamesData, RecordStore& convertedData,
@@ -40,8 +27,7 @@ void ImportVehicleJson::import_and_convert_vehicle_json() {
                                              QStringLiteral("JSON Files (*.json)"));
     if (path.isEmpty())
         return;
-    const QString text = localText::decode(nativeFile::readRegular(path), path);
-    const RecordObject document = json::read(text.toUtf8());
+    const RecordObject document = vehicleList::readDocument(path);
     json_to_csv(document);
     // The notice names the store as the tool always has ("self.convertedData").
     m_mainPopups.showPopup(
@@ -51,25 +37,7 @@ void ImportVehicleJson::import_and_convert_vehicle_json() {
 }
 
 void ImportVehicleJson::json_to_csv(const RecordObject& document) {
-    // The file is made first: when "vehicles.csv" cannot be written, no
-    // vehicle is stored. When a vehicle fails, the file still receives the
-    // lines before it and their vehicles are stored.
-    QString content = vehicleCsv::headerLine();
-    std::vector<std::pair<QString, const RecordObject*>> converted;
-    std::exception_ptr failure;
-    try {
-        for (const RecordObject& vehicle : vehicleList::vehiclesOf(document)) {
-            content += vehicleCsv::line(vehicle);
-            converted.emplace_back(vehicleList::itemNameOf(vehicle), &vehicle);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    fileIo::writeAtomically(vehiclesCsvPath, localText::encode(content, vehiclesCsvPath));
-    for (const auto& [itemName, vehicle] : converted)
-        m_convertedData.insertOrAssign(itemName, *vehicle);
-    if (failure)
-        std::rethrow_exception(failure);
+    vehicleList::convertToCsv(document, m_convertedData);
 }
 
 void ImportVehicleJson::extract_data_to_unique_name() {

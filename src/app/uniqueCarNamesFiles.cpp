@@ -7,12 +7,10 @@
 #include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
 #include "core/recordFolder.h"
-#include "formats/jsonReader.h"
+#include "core/recordImport.h"
 #include "ui_form.h"
-#include "widgets/errorReport.h"
 
 #include <QTableWidget>
-#include <exception>
 #include <utility>
 
 void UniqueCarNames::exportUniqueCarNamesData(const RecordStore& store) {
@@ -73,25 +71,18 @@ void UniqueCarNames::importCarConfigFolder(const QString& folder) {
 
 bool UniqueCarNames::importFile(recordFolder::JsonFiles& files, int index, QStringList& configNames,
                                 QStringList& failed) {
-    const QString& fileName = files.name(index);
-    QString reason;
-    try {
-        RecordObject config = json::read(files.read(index));
-        if (!carConfigRecord::holdsRequiredKeys(config)) {
-            failed.append(fileName);
-            return false;
-        }
-        carConfigRecord::checkKinds(config);
-        const QString name = records::textOf(config.at(carConfigRecord::key::uniqueName));
-        m_uniqueCarNamesData.insertOrAssign(name, std::move(config));
-        configNames.append(name);
+    const recordImport::Outcome outcome =
+        recordImport::carConfig(files, index, m_uniqueCarNamesData);
+    switch (outcome.kind) {
+    case recordImport::Outcome::Stored:
+        configNames.append(outcome.key);
         return true;
-    } catch (const MossfenError& error) {
-        reason = error.message();
-    } catch (const std::exception& error) {
-        reason = QString::fromUtf8(error.what());
+    case recordImport::Outcome::Unusable:
+        printLine(outcome.message);
+        break;
+    case recordImport::Outcome::NotRecord:
+        break;
     }
-    printLine(recordFolder::loadErrorText(fileName, reason));
-    failed.append(fileName);
+    failed.append(files.name(index));
     return false;
 }

@@ -5,9 +5,8 @@
 #include "app/MainPopups.h"
 #include "app/dialogs.h"
 #include "base/mossfenError.h"
-#include "core/priceItemRecord.h"
 #include "core/recordFolder.h"
-#include "formats/jsonReader.h"
+#include "core/recordImport.h"
 #include "ui_form.h"
 
 #include <utility>
@@ -63,23 +62,20 @@ void UniqueNameItems::importPriceItemFolder(const QString& folder) {
 bool UniqueNameItems::importFile(recordFolder::JsonFiles& files, int index, QStringList& rows) {
     // A file that cannot be read, or bytes that are not UTF-8, end the whole
     // import with an error; a syntax error only fails this file.
-    const QString& fileName = files.name(index);
-    const QByteArray& bytes = files.read(index);
-    RecordObject value;
-    try {
-        value = json::read(bytes);
-    } catch (const JsonSyntaxError& error) {
+    const recordImport::Outcome outcome = recordImport::priceItem(files, index, m_uniqueNameData);
+    switch (outcome.kind) {
+    case recordImport::Outcome::Stored:
+        // A repeated name replaces the record in place and still gets its
+        // own row.
+        rows.append(outcome.key);
+        return true;
+    case recordImport::Outcome::Unusable:
         // The notice comes at once, over the rows of the files read before.
         insertItemsToTable(std::exchange(rows, {}));
-        m_mainPopups.showPopup(recordFolder::loadErrorText(fileName, error.description()),
-                               QMessageBox::Warning);
+        m_mainPopups.showPopup(outcome.message, QMessageBox::Warning);
         return false;
+    case recordImport::Outcome::NotRecord:
+        break;
     }
-    if (!priceItemRecord::isPriceItemFile(value))
-        return false;
-    const QString key = records::textOf(value.at(priceItemRecord::key::uniqueName));
-    // A repeated name replaces the record in place and still gets its own row.
-    m_uniqueNameData.insertOrAssign(key, std::move(value));
-    rows.append(key);
-    return true;
+    return false;
 }

@@ -1,10 +1,18 @@
 #include "core/vehicleList.h"
 
+#include "base/localText.h"
 #include "base/mossfenError.h"
 #include "core/priceItemRecord.h"
+#include "formats/jsonReader.h"
+#include "formats/vehicleCsv.h"
+#include "io/fileIo.h"
+#include "io/nativeFile.h"
 
+#include <exception>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace vehicleList {
 
@@ -60,6 +68,31 @@ PriceItemRecord priceItemOf(const QString& itemName, const VehicleEntry& vehicle
     record[priceItemRecord::key::attachments] =
         distinctAttachments(required(vehicle, itemName, "attachments"), itemName);
     return record;
+}
+
+RecordObject readDocument(const QString& path) {
+    const QString text = localText::decode(nativeFile::readRegular(path), path);
+    return json::read(text.toUtf8());
+}
+
+void convertToCsv(const RecordObject& document, RecordStore& converted) {
+    const QString csvPath = QStringLiteral("vehicles.csv");
+    QString content = vehicleCsv::headerLine();
+    std::vector<std::pair<QString, const RecordObject*>> vehicles;
+    std::exception_ptr failure;
+    try {
+        for (const RecordObject& vehicle : vehiclesOf(document)) {
+            content += vehicleCsv::line(vehicle);
+            vehicles.emplace_back(itemNameOf(vehicle), &vehicle);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    fileIo::writeAtomically(csvPath, localText::encode(content, csvPath));
+    for (const auto& [itemName, vehicle] : vehicles)
+        converted.insertOrAssign(itemName, *vehicle);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace vehicleList

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/recordObject.h"
+#include "records/recordStore.h"
 
 #include <QString>
 
@@ -20,5 +21,18 @@ QString itemNameOf(const VehicleEntry& vehicle);
 // "attachments" in first-seen order. DataError names the vehicle when a
 // value is missing or the attachments are no list.
 PriceItemRecord priceItemOf(const QString& itemName, const VehicleEntry& vehicle);
+
+// The vehicle list document in the file at `path`, read in the platform's
+// default encoding. FileError when it cannot be read, EncodingError for
+// bytes that encoding cannot decode, JsonSyntaxError for no JSON.
+RecordObject readDocument(const QString& path);
+
+// "vehicles.csv" in the working folder, in the platform's default encoding:
+// the CSV file of the vehicles of `document`, each then stored in
+// `converted` under its item name. The file is written first: when it
+// cannot be, no vehicle is stored. When a vehicle fails, the file still
+// receives the lines before it, their vehicles are stored, and the failure
+// escapes afterwards.
+void convertToCsv(const RecordObject& document, RecordStore& converted);
 
 } // namespace vehicleList
