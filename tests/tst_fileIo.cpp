@@ -1,6 +1,7 @@
 // File access: whole-file reads of regular files only, atomic writes, safe
 // child paths and strict UTF-8 decoding.
 #include "base/mossfenError.h"
+#include "io/childName.h"
 #include "io/fileIo.h"
 #include "io/nativeFile.h"
 
@@ -67,6 +68,10 @@ private slots:
     void writesWhereLocksAreNotSupported_data();
     void writesWhereLocksAreNotSupported();
     void writerAtWorkElsewhereKeepsItsFiles();
+    void namesWindowsCannotHold_data();
+    void namesWindowsCannotHold();
+    void windowsNamesInAFolder_data();
+    void windowsNamesInAFolder();
     void childPath_data();
     void childPath();
     void unsafeChildPath_data();
@@ -513,6 +518,74 @@ void TestFileIo::writerAtWorkElsewhereKeepsItsFiles() {
         ::close(fd);
 }
 
+void TestFileIo::namesWindowsCannotHold_data() {
+    // The rule itself, on every platform; on Windows the export refuses
+    // these names (see unsafeChildPath).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason"); // a part of the reason; empty: it can
+    const auto row = [](const char* what, const QString& name, const char* reason) {
+        QTest::newRow(what) << name << QString::fromLatin1(reason);
+    };
+    row("plain", QStringLiteral("Car.json"), "");
+    row("non-ASCII", QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC.json"), "");
+    row("inner dots and spaces", QStringLiteral("a. b .json"), "");
+    row("device name inside", QStringLiteral("CONSOLE.json"), "");
+    row("COM0", QStringLiteral("COM0.json"), "");
+    row("LPT10", QStringLiteral("LPT10.json"), "");
+    row("255 characters", QString(250, QLatin1Char('a')) + QStringLiteral(".json"), "");
+    for (const char* character : {"<", ">", ":", "\"", "|", "?", "*", "\\", "/"})
+        row(character, QStringLiteral("a%1b.json").arg(QLatin1String(character)), "reserves");
+    row("control character", QStringLiteral("a\tb.json"), "control character U+0009");
+    row("trailing dot", QStringLiteral("Car."), "ends in a dot or a space");
+    row("trailing space", QStringLiteral("Car "), "ends in a dot or a space");
+    for (const char* device : {"CON", "prn", "Aux", "NUL", "COM1", "com9", "LPT1", "lpt9"}) {
+        row(device, QString::fromLatin1(device), "device");
+        row(qPrintable(QStringLiteral("%1 with an extension").arg(QLatin1String(device))),
+            QStringLiteral("%1.json").arg(QLatin1String(device)), "device");
+    }
+    row("device name before a space", QStringLiteral("aux .json"), "device");
+    row("device name with two extensions", QStringLiteral("nul.tar.json"), "device");
+    row("COM with a superscript digit", QString::fromUtf8("COM\xC2\xB9.json"), "device");
+    row("256 characters", QString(251, QLatin1Char('a')) + QStringLiteral(".json"), "longer");
+}
+
+void TestFileIo::namesWindowsCannotHold() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString found = childName::windowsCannotHold(name);
+    if (reason.isEmpty())
+        QVERIFY2(found.isNull(), qPrintable(found));
+    else
+        QVERIFY2(found.contains(reason), qPrintable(found));
+}
+
+void TestFileIo::windowsNamesInAFolder_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("device name") << QStringLiteral("aux.json");
+    QTest::newRow("reserved character") << QStringLiteral("a?b.json");
+    QTest::newRow("trailing dot") << QStringLiteral("Car.");
+}
+
+void TestFileIo::windowsNamesInAFolder() {
+    // Refused on Windows with the reason; elsewhere such a file is written
+    // as before.
+    QFETCH(QString, name);
+    const QString folder = QStringLiteral("out");
+    try {
+        const QString path = childName::pathIn(folder, name);
+#ifdef Q_OS_WIN
+        QFAIL(qPrintable(QStringLiteral("no error for ") + path));
+#else
+        QCOMPARE(path, folder + QLatin1Char('/') + name);
+#endif
+    } catch (const UnsafePathError& error) {
+        QVERIFY2(error.message().startsWith(
+                     QStringLiteral("The name '%1' cannot be written into 'out': ").arg(name)),
+                 qPrintable(error.message()));
+        QVERIFY(error.message().endsWith(childName::windowsCannotHold(name)));
+    }
+}
+
 void TestFileIo::childPath_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
@@ -543,7 +616,7 @@ void TestFileIo::childPath() {
     QFETCH(QString, folder);
     QFETCH(QString, name);
     QFETCH(QString, expected);
-    QCOMPARE(fileIo::childPath(folder, name), expected);
+    QCOMPARE(childName::pathIn(folder, name), expected);
 }
 
 void TestFileIo::unsafeChildPath_data() {
@@ -564,7 +637,7 @@ void TestFileIo::unsafeChildPath_data() {
 void TestFileIo::unsafeChildPath() {
     QFETCH(QString, name);
     try {
-        fileIo::childPath(QStringLiteral("/tmp/out"), name);
+        childName::pathIn(QStringLiteral("/tmp/out"), name);
         QFAIL("no error");
     } catch (const UnsafePathError& error) {
         QCOMPARE(error.message(),

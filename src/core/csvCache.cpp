@@ -2,6 +2,7 @@
 
 #include "base/mossfenError.h"
 #include "base/utf8.h"
+#include "io/childName.h"
 #include "io/fileArena.h"
 #include "io/fileIo.h"
 #include "io/nativeFile.h"
@@ -29,7 +30,7 @@ QString cachePathFor(const QString& xmlPath) {
     QString name = QFileInfo(xmlPath).fileName();
     if (name.endsWith(QLatin1String(".xml")))
         name.chop(4);
-    return fileIo::childPath(folder(), name + QStringLiteral(".csv"));
+    return childName::pathIn(folder(), name + QStringLiteral(".csv"));
 }
 
 void checkNameCarried(const QString& xmlPath) {
@@ -45,7 +46,7 @@ Files read(const QStringList& names) {
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names)
-        paths.append(fileIo::childPath(folderPath, name));
+        paths.append(childName::pathIn(folderPath, name));
     // All files in one block of memory: its pages are made far faster than
     // those of one allocation per file.
     auto memory = std::make_shared<FileArena>(paths);

@@ -23,7 +23,7 @@ bool folderExists();
 
 // The cache file of a types file: its name without ".xml", then ".csv",
 // directly in the cache folder. UnsafePathError when that name would not
-// name a file directly in the folder (see fileIo::childPath).
+// name a file directly in the folder (see childName::pathIn).
 QString cachePathFor(const QString& xmlPath);
 
 // Throws when no cache file can be named after the types file at `xmlPath`:

@@ -2,6 +2,7 @@
 
 #include "base/mossfenError.h"
 #include "base/utf8.h"
+#include "io/childName.h"
 #include "io/nativeFile.h"
 
 #include <QFileInfo>
@@ -424,7 +425,7 @@ FolderWriter::~FolderWriter() {
 }
 
 bool FolderWriter::exists(const QString& fileName) const {
-    checkChildName(m_state->folder, fileName);
+    childName::check(m_state->folder, fileName);
     m_state->lastName = nativeFile::encodeName(fileName);
     if (m_state->listing && !m_state->listing->contains(m_state->lastName))
         m_state->lastEntry.reset();
@@ -438,7 +439,7 @@ void FolderWriter::recheck() {
 }
 
 void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
-    checkChildName(m_state->folder, fileName);
+    childName::check(m_state->folder, fileName);
     QByteArray name = nativeFile::encodeName(fileName);
     // Nothing stood there a moment ago (no question came between): no need
     // to look again. After a question, look again.
@@ -475,23 +476,6 @@ void FolderWriter::commit() {
     m_state->names.release();
     if (::fsync(m_state->folderFd.get()) != 0)
         fail(m_state->folder, "write into", errno);
-}
-
-void checkChildName(const QString& folder, const QString& fileName) {
-    const bool drivePath = fileName.size() >= 2 && fileName.at(1) == QLatin1Char(':') &&
-                           fileName.at(0).unicode() < 0x80 && fileName.at(0).isLetter();
-    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
-        fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
-        fileName.contains(QChar(0)) || drivePath) {
-        throw UnsafePathError(
-            QStringLiteral("The name '%1' does not name a file directly inside '%2'")
-                .arg(fileName, folder));
-    }
-}
-
-QString childPath(const QString& folder, const QString& fileName) {
-    checkChildName(folder, fileName);
-    return nativeFile::joinPath(folder, fileName);
 }
 
 QString decodeUtf8(const QByteArray& bytes, const QString& what) {

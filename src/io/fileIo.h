@@ -51,13 +51,13 @@ public:
 
     // Whether anything (a file, a folder, a link, also a dangling one) stands
     // at `fileName` in the folder. Throws UnsafePathError for a name that
-    // does not name a file directly in the folder. Answered from one listing
+    // does not name a file directly in the folder (childName::check). Answered from one listing
     // of the folder taken when the writer began, until recheck().
     bool exists(const QString& fileName) const;
     // The folder may have changed since the writer began (the user was asked
     // something meanwhile): exists() looks at the folder itself from now on.
     void recheck();
-    // Writes `bytes` for `fileName` (checked as by childPath). A folder at
+    // Writes `bytes` for `fileName` (checked by childName::check). A folder at
     // that name, or a write that fails or stops short, throws FileError.
     void stage(const QString& fileName, const QByteArray& bytes);
     // Puts every staged file in place; on a failure the files renamed
@@ -68,13 +68,6 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
 };
-
-// The path of `fileName` directly inside `folder`. Throws UnsafePathError
-// when the name holds a slash, a backslash or a NUL character, is empty,
-// "." or "..", or reads as an absolute or drive path.
-QString childPath(const QString& folder, const QString& fileName);
-// The same check alone.
-void checkChildName(const QString& folder, const QString& fileName);
 
 // Decodes strict UTF-8 (a byte-order mark stays an ordinary character).
 // Throws EncodingError naming `what` for invalid bytes.
