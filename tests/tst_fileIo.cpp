@@ -4,6 +4,7 @@
 #include "io/childName.h"
 #include "io/fileIo.h"
 #include "io/nativeFile.h"
+#include "io/temporaryNames.h"
 
 #include "lockFailure.h"
 #include "recordBuilders.h"
@@ -436,7 +437,7 @@ void TestFileIo::writerRemovesWhatACrashLeft() {
     QCOMPARE(contentOf(target), QByteArray("kept"));
 
     // The cache folder is cleaned the same way, at start-up.
-    fileIo::removeStaleTemporaries(dir.path());
+    temporaryNames::removeStale(dir.path());
     QCOMPARE(folderEntries(dir.path()).size(), kept.size() + 1);
 }
 
@@ -464,12 +465,12 @@ void TestFileIo::writesWhereLocksAreNotSupported() {
         QVERIFY(crashWhileStaging(dir.path(), 2));
         left = folderEntries(dir.path());
         QCOMPARE(left.size(), 5); // two staged files and their guard
-        fileIo::removeStaleTemporaries(dir.path());
+        temporaryNames::removeStale(dir.path());
         fileIo::writeAtomically(dir.filePath(QStringLiteral("vehicles.csv")), "b");
         QCOMPARE(folderEntries(dir.path()), left);
     }
     // Where locks work again, the killed writer's files are proved stale.
-    fileIo::removeStaleTemporaries(dir.path());
+    temporaryNames::removeStale(dir.path());
     QCOMPARE(folderEntries(dir.path()),
              (QStringList{QStringLiteral("a.json"), QStringLiteral("vehicles.csv")}));
     QCOMPARE(contentOf(dir.filePath(QStringLiteral("vehicles.csv"))), QByteArray("b"));
@@ -502,7 +503,7 @@ void TestFileIo::writerAtWorkElsewhereKeepsItsFiles() {
     QCOMPARE(atWork.size(), 2); // the staged file and its guard
     {
         fileIo::FolderWriter writer(dir.path());
-        fileIo::removeStaleTemporaries(dir.path());
+        temporaryNames::removeStale(dir.path());
         QCOMPARE(folderEntries(dir.path()), atWork);
         writer.stage(QStringLiteral("ours.json"), "{}");
         writer.commit();

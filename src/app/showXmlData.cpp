@@ -3,7 +3,7 @@
 #include "base/diagnostics.h"
 #include "base/mossfenError.h"
 #include "formats/csvFormat.h"
-#include "io/fileIo.h"
+#include "io/temporaryNames.h"
 #include "ui_form.h"
 #include "widgets/busyGuard.h"
 #include "widgets/errorReport.h"
@@ -88,7 +88,7 @@ ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : m_ui(ui) {
 void ShowXmlData::removeStaleCacheFiles() {
     csvCache::ensureFolder();
     try {
-        fileIo::removeStaleTemporaries(csvCache::folder());
+        temporaryNames::removeStale(csvCache::folder());
     } catch (const FileError& error) {
         // Left over, it harms nothing but the space it takes: the start goes
         // on, and the line says what is left.

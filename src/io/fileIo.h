@@ -16,23 +16,8 @@ namespace fileIo {
 // write is a failure. A symbolic link standing at `path` is replaced by the
 // new file; the file it points to is untouched. A folder at `path` is
 // refused. What killed writers left in the folder is removed first
-// (removeStaleTemporaries).
+// (temporaryNames::removeStale).
 void writeAtomically(const QString& path, const QByteArray& bytes);
-
-// Removes from `folder` the temporary files (see below) that writers of the
-// editor left behind when they ended without cleaning up (killed, crashed):
-// only regular files of this user whose whole name is one the editor makes,
-// only groups of names whose guard file proves the writer gone (each writer
-// makes a guard before any other file of its names, holds an advisory lock
-// on it while it writes and removes it last), every name taken relative to
-// the opened folder. Nothing else is opened or removed: a link, a FIFO, a
-// device or a folder of such a name, another user's files, a look-alike
-// without its guard, and the files of a writer still at work, in this
-// process or another. Where the file system keeps no locks, nothing can be
-// proved stale and everything is left. FileError ("list") naming the folder
-// when it cannot be listed, ("remove") naming a file of the editor's that
-// cannot be removed.
-void removeStaleTemporaries(const QString& folder);
 
 // Writes many files into one folder with one sync for all of them.
 // stage() writes each file under a temporary name in the folder (created
@@ -41,7 +26,7 @@ void removeStaleTemporaries(const QString& folder);
 // staging order (a symbolic link at that name is replaced, not followed) and
 // syncs the folder. Temporary files that were not renamed are removed when
 // the writer ends, whatever happened; those a crashed writer left in the
-// folder are removed when a writer begins (removeStaleTemporaries).
+// folder are removed when a writer begins (temporaryNames::removeStale).
 class FolderWriter {
 public:
     explicit FolderWriter(const QString& folder);
