@@ -1,8 +1,5 @@
 #include "app/dialogs.h"
 
-#include "app/MainPopups.h"
-#include "core/recordFolder.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -56,23 +53,6 @@ bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool
     if (answer == QMessageBox::YesToAll)
         yesToAll = true;
     return answer == QMessageBox::Yes || answer == QMessageBox::YesToAll;
-}
-
-recordFolder::OverwriteQuestion overwriteQuestion(bool offerYesToAll) {
-    return [offerYesToAll, yesToAll = false](const QString& key) mutable {
-        const bool asked = !yesToAll;
-        return recordFolder::OverwriteAnswer{confirmOverwrite(true, key, offerYesToAll, yesToAll),
-                                             asked};
-    };
-}
-
-void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
-                          const MainPopups& popups) {
-    const QString folder = chooseFolder(caption);
-    if (folder.isEmpty())
-        return;
-    recordFolder::exportStore(store, folder, overwriteQuestion(offerYesToAll));
-    popups.showPopup(QStringLiteral("Export completed"));
 }
 
 } // namespace dialogs
