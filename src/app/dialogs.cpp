@@ -1,5 +1,7 @@
 #include "app/dialogs.h"
 
+#include "widgets/messageBox.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -9,15 +11,8 @@ namespace dialogs {
 QMessageBox::StandardButton askConfirmation(const QString& text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(QStringLiteral("Confirmation"));
-    box.setText(text);
-    box.setStandardButtons(buttons);
-    box.setDefaultButton(defaultButton);
-    box.setEscapeButton(QMessageBox::No);
-    box.setWindowModality(Qt::ApplicationModal);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return showMessageBox(QMessageBox::Question, QStringLiteral("Confirmation"), text, buttons,
+                          defaultButton);
 }
 
 bool confirmClear() {

@@ -2,9 +2,9 @@
 
 #include "base/diagnostics.h"
 #include "base/mossfenError.h"
+#include "widgets/messageBox.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -83,12 +83,6 @@ void printBareReport(const char* prefix, const std::exception_ptr& error) noexce
 void showErrorBox(const QString& text, const QString& report) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QMessageBox box;
-    box.setIcon(QMessageBox::Critical);
-    box.setWindowTitle(QStringLiteral("An error occurred"));
-    box.setText(text);
-    box.setDetailedText(report);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    showMessageBox(QMessageBox::Critical, QStringLiteral("An error occurred"), text,
+                   QMessageBox::Ok, QMessageBox::NoButton, report);
 }
