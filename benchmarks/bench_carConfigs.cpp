@@ -11,8 +11,8 @@
 // read, and the same bytes written with open/write/close and one syncfs.
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_carConfigs
-#include "app/dialogs.h"
 #include "app/mossfenEditor.h"
+#include "app/recordExport.h"
 #include "app/uniqueCarNames.h"
 #include "app/uniqueName.h"
 #include "benchFloors.h"
@@ -189,7 +189,7 @@ void filesAt(int count) {
         [&] {
             recordFolder::exportStore(shown.editor.uniqueCarNamesData(),
                                       target.filePath(QStringLiteral("store%1").arg(run)),
-                                      dialogs::overwriteQuestion(false));
+                                      recordExport::overwriteQuestion(false));
         });
     run = 0;
     const double exported = benchFloors::bestMs(

@@ -14,8 +14,8 @@
 // the files. Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_priceItems
 // (BENCH_ONLY=add stops after the "Add all Items" rows.)
-#include "app/dialogs.h"
 #include "app/mossfenEditor.h"
+#include "app/recordExport.h"
 #include "app/uniqueName.h"
 #include "base/mossfenError.h"
 #include "benchFloors.h"
@@ -245,7 +245,7 @@ void files(int count) {
             [&] {
                 recordFolder::exportStore(store,
                                           scratch.filePath(QStringLiteral("store%1").arg(run)),
-                                          dialogs::overwriteQuestion(true));
+                                          recordExport::overwriteQuestion(true));
             });
         run = 0;
         product = benchFloors::bestMs(

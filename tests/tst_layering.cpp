@@ -1,27 +1,68 @@
 // The folders of src/ are layers, and an include may only point down:
 //
-//   app  ->  widgets | core  ->  formats | records  ->  io | base
+//   app      ->  widgets | core
+//   core     ->  formats (with formats/types)  ->  records | io  ->  base
+//   widgets  ->  base
 //
-// A layer includes its own files and those of the layers below it; the two
-// layers of one row know nothing of each other. The form's generated header
-// belongs to the app layer, and main.cpp stands above everything.
+// A layer includes its own files and those of the layers its arrows reach,
+// and no others (its row of allowedLayers()): the app includes records and
+// base as well, but never formats or io; layers side by side (widgets | core,
+// records | io) know nothing of each other. The form's generated header
+// belongs to the app layer, and main.cpp stands above it and includes it
+// alone.
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-// The row of each layer; a higher row may include a lower one.
-const QHash<QString, int>& layerRows() {
-    static const QHash<QString, int> rows{
-        {QStringLiteral("base"), 0},    {QStringLiteral("io"), 1},   {QStringLiteral("records"), 2},
-        {QStringLiteral("formats"), 3}, {QStringLiteral("core"), 4}, {QStringLiteral("widgets"), 4},
-        {QStringLiteral("app"), 5},     {QStringLiteral("main"), 6},
+// The layers each layer may include, its own among them.
+const QHash<QString, QStringList>& allowedLayers() {
+    static const QHash<QString, QStringList> allowed{
+        {QStringLiteral("base"), {QStringLiteral("base")}},
+        {QStringLiteral("io"), {QStringLiteral("io"), QStringLiteral("base")}},
+        {QStringLiteral("records"), {QStringLiteral("records"), QStringLiteral("base")}},
+        {QStringLiteral("formats"),
+         {QStringLiteral("formats"), QStringLiteral("records"), QStringLiteral("io"),
+          QStringLiteral("base")}},
+        {QStringLiteral("core"),
+         {QStringLiteral("core"), QStringLiteral("formats"), QStringLiteral("records"),
+          QStringLiteral("io"), QStringLiteral("base")}},
+        {QStringLiteral("widgets"), {QStringLiteral("widgets"), QStringLiteral("base")}},
+        {QStringLiteral("app"),
+         {QStringLiteral("app"), QStringLiteral("widgets"), QStringLiteral("core"),
+          QStringLiteral("records"), QStringLiteral("base")}},
+        {QStringLiteral("main"), {QStringLiteral("main"), QStringLiteral("app")}},
     };
-    return rows;
+    return allowed;
+}
+
+// The known exceptions: includes of src/ that the rules above do not allow
+// yet, each as the check reports it. The app still reaches the file access
+// and the formats itself in these places, until that work moves into the
+// core. An entry that no longer matches an include fails the check as well,
+// so that the list only ever shrinks and is empty in the end.
+const QStringList& knownExceptions() {
+    static const QStringList includes{
+        QStringLiteral("app/importVehicleJson.cpp: includes \"formats/jsonReader.h\""),
+        QStringLiteral("app/importVehicleJson.cpp: includes \"formats/vehicleCsv.h\""),
+        QStringLiteral("app/importVehicleJson.cpp: includes \"io/fileIo.h\""),
+        QStringLiteral("app/importVehicleJson.cpp: includes \"io/nativeFile.h\""),
+        QStringLiteral("app/loadFilesManager.cpp: includes \"formats/types/typesPrefix.h\""),
+        QStringLiteral("app/loadFilesManager.cpp: includes \"io/nativeFile.h\""),
+        QStringLiteral("app/mossfenEditor.cpp: includes \"formats/literalNotation.h\""),
+        QStringLiteral("app/showXmlData.cpp: includes \"formats/csvFormat.h\""),
+        QStringLiteral("app/showXmlData.cpp: includes \"io/fileIo.h\""),
+        QStringLiteral("app/uniqueCarNamesFiles.cpp: includes \"formats/jsonReader.h\""),
+        QStringLiteral("app/uniqueName.cpp: includes \"formats/literalNotation.h\""),
+        QStringLiteral("app/uniqueName.cpp: includes \"formats/storeDump.h\""),
+        QStringLiteral("app/uniqueNameFiles.cpp: includes \"formats/jsonReader.h\""),
+    };
+    return includes;
 }
 
 // The layer of a file of src/ ("formats/types/typesXml.h" is in formats),
@@ -38,7 +79,7 @@ QString layerOf(const QString& path, const QString& ownLayer) {
     return ownLayer;
 }
 
-// "file: includes "x"" for each include against the direction in the tree
+// "file: includes "x"" for each include the rules do not allow in the tree
 // at `root`, and for each file outside the known layers.
 QStringList layerViolations(const QString& root) {
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
@@ -49,7 +90,7 @@ QStringList layerViolations(const QString& root) {
         const QString path = files.next();
         const QString relative = QDir(root).relativeFilePath(path);
         const QString layer = layerOf(relative, QString());
-        if (!layerRows().contains(layer)) {
+        if (!allowedLayers().contains(layer)) {
             violations << relative + QStringLiteral(": not in a layer's folder");
             continue;
         }
@@ -63,11 +104,7 @@ QStringList layerViolations(const QString& root) {
             const QRegularExpressionMatch match = include.match(line);
             if (!match.hasMatch())
                 continue;
-            const QString target = layerOf(match.captured(1), layer);
-            const bool known = layerRows().contains(target);
-            const bool down =
-                known && (target == layer || layerRows().value(target) < layerRows().value(layer));
-            if (!down)
+            if (!allowedLayers().value(layer).contains(layerOf(match.captured(1), layer)))
                 violations << relative + QStringLiteral(": includes \"") + match.captured(1) +
                                   QLatin1Char('"');
         }
@@ -83,14 +120,72 @@ void writeSource(const QString& path, const QByteArray& text) {
     QCOMPARE(file.write(text), qint64(text.size()));
 }
 
+// Writes `file` with the one include of `include` into a fresh tree and
+// checks that the check refuses it, and only it, unless `allowed`.
+void checkOneInclude(const QString& file, const QString& include, bool allowed) {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    writeSource(root.filePath(file), "#include <QString>\n#include \"" + include.toUtf8() +
+                                         "\"\n\nint answer() { return 42; }\n");
+    const QStringList violations = layerViolations(root.path());
+    if (allowed) {
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(violations.size(), 1);
+        QVERIFY2(violations.first().startsWith(file + QLatin1Char(':')),
+                 qPrintable(violations.first()));
+    }
+}
+
+// One row "<layer> may include <other>" or "<layer> may not include <other>"
+// for each of `others`, with a file of `layer` including a header of each.
+void addRules(const char* layer, bool allowed, std::initializer_list<const char*> others) {
+    const QString from = QString::fromUtf8(layer);
+    for (const char* other : others) {
+        const QString to = QString::fromUtf8(other);
+        const QString name =
+            from +
+            (allowed ? QStringLiteral(" may include ") : QStringLiteral(" may not include ")) + to;
+        QTest::newRow(qPrintable(name))
+            << from + QStringLiteral("/probe.cpp") << to + QStringLiteral("/probe.h") << allowed;
+    }
+}
+
 } // namespace
 
 class TestLayering : public QObject {
     Q_OBJECT
 
 private slots:
-    // The check itself, on a small tree with one include each.
-    void checkFindsIncludesAgainstTheDirection_data() {
+    // The rules, one row for each pair of layers.
+    void eachLayerIncludesOnlyWhatItMay_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<bool>("allowed");
+        addRules("app", true, {"app", "widgets", "core", "records", "base"});
+        addRules("app", false, {"formats", "io"});
+        addRules("widgets", true, {"widgets", "base"});
+        addRules("widgets", false, {"app", "core", "formats", "records", "io"});
+        addRules("core", true, {"core", "formats", "records", "io", "base"});
+        addRules("core", false, {"app", "widgets"});
+        addRules("formats", true, {"formats", "records", "io", "base"});
+        addRules("formats", false, {"app", "widgets", "core"});
+        addRules("records", true, {"records", "base"});
+        addRules("records", false, {"app", "widgets", "core", "formats", "io"});
+        addRules("io", true, {"io", "base"});
+        addRules("io", false, {"app", "widgets", "core", "formats", "records"});
+        addRules("base", true, {"base"});
+        addRules("base", false, {"app", "widgets", "core", "formats", "records", "io"});
+    }
+    void eachLayerIncludesOnlyWhatItMay() {
+        QFETCH(QString, file);
+        QFETCH(QString, include);
+        QFETCH(bool, allowed);
+        checkOneInclude(file, include, allowed);
+    }
+
+    // How files and includes are placed in their layers.
+    void checkPlacesFilesAndIncludes_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("include");
         QTest::addColumn<bool>("allowed");
@@ -100,49 +195,44 @@ private slots:
         row("own folder", "formats/csvFormat.cpp", "formats/csvFormat.h", true);
         row("own folder by bare name", "io/fileIo.cpp", "fileIo.h", true);
         row("subfolder of its layer", "formats/jsonReader.cpp", "formats/types/typesXml.h", true);
-        row("app to core", "app/uniqueName.cpp", "core/priceItemRecord.h", true);
-        row("app to widgets", "app/uniqueName.cpp", "widgets/rowButton.h", true);
+        row("a subfolder's file to a layer below", "formats/types/typesXml.cpp",
+            "records/recordObject.h", true);
+        row("a subfolder's file to a layer above", "formats/types/typesXml.cpp", "core/csvCache.h",
+            false);
         row("app to the form", "app/uniqueName.cpp", "ui_form.h", true);
-        row("core to io", "core/csvCache.cpp", "io/fileIo.h", true);
-        row("formats to records", "formats/jsonReader.cpp", "records/recordObject.h", true);
-        row("main to app", "main.cpp", "app/editorApp.h", true);
-        row("widgets to base", "widgets/errorReport.cpp", "base/mossfenError.h", true);
-        row("core to app", "core/csvCache.cpp", "app/showXmlData.h", false);
-        row("core to widgets", "core/csvCache.cpp", "widgets/rowFilter.h", false);
-        row("widgets to core", "widgets/nameTable.cpp", "core/csvCache.h", false);
         row("widgets to the form", "widgets/nameTable.cpp", "ui_form.h", false);
-        row("formats to core", "formats/types/typesXml.cpp", "core/csvCache.h", false);
-        row("records to formats", "records/recordStore.cpp", "formats/jsonReader.h", false);
-        row("io to records", "io/fileIo.cpp", "records/recordObject.h", false);
-        row("base to io", "base/utf8.cpp", "io/nativeFile.h", false);
+        row("core to the form", "core/csvCache.cpp", "ui_form.h", false);
+        row("main to app", "main.cpp", "app/editorApp.h", true);
+        row("main to io", "main.cpp", "io/fileIo.h", false);
         row("an unknown folder", "app/uniqueName.cpp", "gui/window.h", false);
         row("a file outside the layers", "misc/helper.cpp", "base/utf8.h", false);
     }
-    void checkFindsIncludesAgainstTheDirection() {
+    void checkPlacesFilesAndIncludes() {
         QFETCH(QString, file);
         QFETCH(QString, include);
         QFETCH(bool, allowed);
-        QTemporaryDir root;
-        QVERIFY(root.isValid());
-        writeSource(root.filePath(file), "#include <QString>\n#include \"" + include.toUtf8() +
-                                             "\"\n\nint answer() { return 42; }\n");
-        const QStringList violations = layerViolations(root.path());
-        if (allowed) {
-            QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
-        } else {
-            QCOMPARE(violations.size(), 1);
-            QVERIFY2(violations.first().startsWith(file + QLatin1Char(':')),
-                     qPrintable(violations.first()));
-        }
+        checkOneInclude(file, include, allowed);
     }
 
-    void sourceIncludesOnlyDownwards() {
+    void sourceIncludesOnlyWhatEachLayerMay() {
         const QString source = qEnvironmentVariable("MOSSFEN_SOURCE_DIR");
         QVERIFY2(!source.isEmpty(), "MOSSFEN_SOURCE_DIR is not set");
         const QString root = QDir(source).filePath(QStringLiteral("src"));
         QVERIFY(QFileInfo(root).isDir());
         const QStringList violations = layerViolations(root);
-        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+        const QSet<QString> found(violations.cbegin(), violations.cend());
+        QStringList unexpected;
+        for (const QString& violation : violations)
+            if (!knownExceptions().contains(violation))
+                unexpected << violation;
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+        QStringList gone;
+        for (const QString& include : knownExceptions())
+            if (!found.contains(include))
+                gone << include;
+        QVERIFY2(gone.isEmpty(), qPrintable(QStringLiteral("No longer included, take out of "
+                                                           "knownExceptions():\n") +
+                                            gone.join(QLatin1Char('\n'))));
     }
 };
 

@@ -1,7 +1,6 @@
 #include "app/dialogs.h"
 
-#include "app/MainPopups.h"
-#include "core/recordFolder.h"
+#include "widgets/messageBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -12,15 +11,8 @@ namespace dialogs {
 QMessageBox::StandardButton askConfirmation(const QString& text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(QStringLiteral("Confirmation"));
-    box.setText(text);
-    box.setStandardButtons(buttons);
-    box.setDefaultButton(defaultButton);
-    box.setEscapeButton(QMessageBox::No);
-    box.setWindowModality(Qt::ApplicationModal);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return showMessageBox(QMessageBox::Question, QStringLiteral("Confirmation"), text, buttons,
+                          defaultButton);
 }
 
 bool confirmClear() {
@@ -56,23 +48,6 @@ bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool
     if (answer == QMessageBox::YesToAll)
         yesToAll = true;
     return answer == QMessageBox::Yes || answer == QMessageBox::YesToAll;
-}
-
-recordFolder::OverwriteQuestion overwriteQuestion(bool offerYesToAll) {
-    return [offerYesToAll, yesToAll = false](const QString& key) mutable {
-        const bool asked = !yesToAll;
-        return recordFolder::OverwriteAnswer{confirmOverwrite(true, key, offerYesToAll, yesToAll),
-                                             asked};
-    };
-}
-
-void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
-                          const MainPopups& popups) {
-    const QString folder = chooseFolder(caption);
-    if (folder.isEmpty())
-        return;
-    recordFolder::exportStore(store, folder, overwriteQuestion(offerYesToAll));
-    popups.showPopup(QStringLiteral("Export completed"));
 }
 
 } // namespace dialogs

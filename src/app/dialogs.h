@@ -1,13 +1,9 @@
 #pragma once
 
-#include "core/recordFolder.h"
-#include "records/recordStore.h"
-
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
-class MainPopups;
 class QWidget;
 
 // Every modal dialog of the editor but the notices (MainPopups) and the
@@ -42,15 +38,5 @@ QString askText(const QString& title, const QString& label);
 // `yesToAll` is off. With `offerYesToAll`, the box also has Yes to All, whose
 // answer turns `yesToAll` on.
 bool confirmOverwrite(bool exists, const QString& name, bool offerYesToAll, bool& yesToAll);
-
-// The overwrite question of an export, for recordFolder::exportStore:
-// confirmOverwrite for each name that is taken, with its own Yes to All.
-recordFolder::OverwriteQuestion overwriteQuestion(bool offerYesToAll);
-
-// The export menu entries: the existing-folder chooser with `caption`, then
-// recordFolder::exportStore with the overwrite question, then the notice "Export completed". A
-// cancelled chooser ends it without a notice.
-void exportToChosenFolder(const RecordStore& store, const QString& caption, bool offerYesToAll,
-                          const MainPopups& popups);
 
 } // namespace dialogs

@@ -3,6 +3,7 @@
 
 #include "app/MainPopups.h"
 #include "app/dialogs.h"
+#include "app/recordExport.h"
 #include "base/diagnostics.h"
 #include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
@@ -14,9 +15,7 @@
 #include <utility>
 
 void UniqueCarNames::exportUniqueCarNamesData(const RecordStore& store) {
-    // Yes and No only: the question comes again for every existing file.
-    dialogs::exportToChosenFolder(store, QStringLiteral("Select Folder to Export Unique Car Names"),
-                                  false, m_mainPopups);
+    recordExport::exportCarConfigs(store, m_mainPopups);
 }
 
 void UniqueCarNames::clearAllTable(QTableWidget* table) {

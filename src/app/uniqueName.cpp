@@ -2,6 +2,7 @@
 
 #include "app/MainPopups.h"
 #include "app/showXmlData.h"
+#include "base/diagnostics.h"
 #include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
 #include "core/priceItemRecord.h"
@@ -16,8 +17,6 @@
 #include "widgets/visibleRowButtons.h"
 
 #include <QSet>
-#include <cstdio>
-#include <unistd.h>
 
 UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
                                  RecordStore& uniqueCarNamesData, MainPopups& mainPopups)
@@ -85,8 +84,7 @@ void UniqueNameItems::addUniqueNameItem(QTableWidgetItem* item) {
     // Only the records changed since the last dump are formatted again. A
     // standard output that takes no more is not the user's data: like every
     // other diagnostic line, the dump does not stop the editor for it.
-    std::fflush(stdout);
-    m_storeDump->writeTo(STDOUT_FILENO);
+    m_storeDump->writeTo(standardOutput);
 }
 
 void UniqueNameItems::addAllItemsFromUniqueNameTableToUniqueNameData() {

@@ -4,6 +4,7 @@
 
 #include "app/MainPopups.h"
 #include "app/dialogs.h"
+#include "app/recordExport.h"
 #include "base/mossfenError.h"
 #include "core/recordFolder.h"
 #include "core/recordImport.h"
@@ -12,11 +13,7 @@
 #include <utility>
 
 void UniqueNameItems::exportUniqueNameData(const RecordStore& store) {
-    // Yes, No and Yes to All for files that exist. A file that cannot be
-    // written, or a name that would not lie directly in the folder, ends the
-    // export there with an error.
-    dialogs::exportToChosenFolder(store, QStringLiteral("Select Folder to Export Unique Names"),
-                                  true, m_mainPopups);
+    recordExport::exportPriceItems(store, m_mainPopups);
 }
 
 bool UniqueNameItems::confirmClear() {

@@ -1,10 +1,10 @@
 #include "formats/storeDump.h"
 
+#include "base/diagnostics.h"
 #include "base/mossfenError.h"
 #include "formats/literalNotation.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <sys/uio.h>
 #include <utility>
@@ -205,44 +205,15 @@ std::vector<iovec>& StoreDump::pieces() {
     return pieces;
 }
 
-namespace {
-
-// Writes every piece; returns 0 or the system's error.
-int writeAll(int fd, std::vector<iovec>& pieces) {
-    std::size_t first = 0;
-    while (first < pieces.size()) {
-        const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
-        ssize_t written = ::writev(fd, pieces.data() + first, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        // Skip what went out; a piece written in part goes on from there.
-        while (first < pieces.size() &&
-               static_cast<std::size_t>(written) >= pieces[first].iov_len) {
-            written -= static_cast<ssize_t>(pieces[first].iov_len);
-            ++first;
-        }
-        if (written > 0) {
-            pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + written;
-            pieces[first].iov_len -= static_cast<std::size_t>(written);
-        }
-    }
-    return 0;
-}
-
-} // namespace
-
 int StoreDump::writeTo(int fd) {
     std::vector<iovec>& pieces = this->pieces();
     if (m_batchDepth == 0)
-        return writeAll(fd, pieces);
+        return writePieces(fd, pieces.data(), pieces.size());
     if (fd != m_batchFd || m_batch.size() + pieces.size() > IOV_MAX)
         flushBatch();
     m_batchFd = fd;
     if (pieces.size() > IOV_MAX)
-        return writeAll(fd, pieces);
+        return writePieces(fd, pieces.data(), pieces.size());
     m_batch.insert(m_batch.end(), pieces.begin(), pieces.end());
     return 0;
 }
@@ -261,7 +232,7 @@ int StoreDump::endBatch() {
 void StoreDump::flushBatch() {
     if (m_batch.empty())
         return;
-    const int error = writeAll(m_batchFd, m_batch);
+    const int error = writePieces(m_batchFd, m_batch.data(), m_batch.size());
     if (error && !m_batchError)
         m_batchError = error;
     m_batch.clear();

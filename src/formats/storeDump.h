@@ -13,9 +13,10 @@
 // ready between dumps: each entry is formatted once and again only after the
 // store reported it changed (it watches the store as its observer). The
 // formatted entries lie in chunks of some 64 KB in store order,
-// so a change re-lays one chunk, and a dump hands all chunks to the system
-// in one writev call. Memory follows the size of the store, never the sum
-// of the dumps.
+// so a change re-lays one chunk, and a dump is the chunks as pieces, handed
+// as they are to the one writer (writePieces, base/diagnostics.h), which
+// takes them in one system call. Memory follows the size of the store, never
+// the sum of the dumps.
 class StoreDump : public RecordStore::Observer {
 public:
     explicit StoreDump(RecordStore& store);
@@ -29,7 +30,7 @@ public:
     int writeTo(int fd);
 
     // While a batch is open, the dumps are gathered and written together in
-    // as few writev calls as the system takes (the bulk adds write one dump
+    // as few system calls as the system takes (the bulk adds write one dump
     // per record created). Each gathered dump keeps the bytes of its own
     // moment: before a chunk changes in any way but growing within its
     // room, the dumps gathered so far are written. Returns the first error.

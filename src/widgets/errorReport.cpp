@@ -1,18 +1,14 @@
 #include "widgets/errorReport.h"
 
 #include "base/diagnostics.h"
-
 #include "base/mossfenError.h"
+#include "widgets/messageBox.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
-#include <unistd.h>
 
 namespace {
 
@@ -21,18 +17,6 @@ QString demangledTypeName(const std::type_info& type) {
     std::unique_ptr<char, void (*)(void*)> name(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
-}
-
-// Writes all of `text` to standard output with the system call itself.
-void writeRaw(const char* text) noexcept {
-    std::size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, text, left);
-        if (written <= 0)
-            return;
-        text += written;
-        left -= static_cast<std::size_t>(written);
-    }
 }
 
 } // namespace
@@ -86,26 +70,19 @@ void printBareReport(const char* prefix, const std::exception_ptr& error) noexce
     }
     int status = 0;
     char* demangled = kind ? abi::__cxa_demangle(kind, nullptr, nullptr, &status) : nullptr;
-    std::fflush(stdout);
-    writeRaw(prefix);
+    printText(prefix);
     if (kind) {
-        writeRaw(status == 0 && demangled ? demangled : kind); // not demangled when out
-        writeRaw(": ");
+        printText(status == 0 && demangled ? demangled : kind); // not demangled when out
+        printText(": ");
     }
-    writeRaw(message);
-    writeRaw("\n");
+    printText(message);
+    printText("\n");
     std::free(demangled);
 }
 
 void showErrorBox(const QString& text, const QString& report) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QMessageBox box;
-    box.setIcon(QMessageBox::Critical);
-    box.setWindowTitle(QStringLiteral("An error occurred"));
-    box.setText(text);
-    box.setDetailedText(report);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    showMessageBox(QMessageBox::Critical, QStringLiteral("An error occurred"), text,
+                   QMessageBox::Ok, QMessageBox::NoButton, report);
 }
