@@ -59,7 +59,6 @@ const QStringList& knownExceptions() {
         QStringLiteral("app/showXmlData.cpp: includes \"io/fileIo.h\""),
         QStringLiteral("app/uniqueCarNamesFiles.cpp: includes \"formats/jsonReader.h\""),
         QStringLiteral("app/uniqueName.cpp: includes \"formats/literalNotation.h\""),
-        QStringLiteral("app/uniqueName.cpp: includes \"formats/storeDump.h\""),
         QStringLiteral("app/uniqueNameFiles.cpp: includes \"formats/jsonReader.h\""),
     };
     return includes;

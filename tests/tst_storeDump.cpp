@@ -1,8 +1,8 @@
 // The store dump kept ready between dumps: after any sequence of changes it
 // holds exactly the bytes of a fresh formatting of the whole store.
 #include "core/priceItemRecord.h"
+#include "core/storeDump.h"
 #include "formats/literalNotation.h"
-#include "formats/storeDump.h"
 #include "records/recordStore.h"
 
 #include <QTemporaryFile>

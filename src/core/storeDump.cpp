@@ -1,4 +1,4 @@
-#include "formats/storeDump.h"
+#include "core/storeDump.h"
 
 #include "base/diagnostics.h"
 #include "base/mossfenError.h"
