@@ -48,18 +48,8 @@ const QHash<QString, QStringList>& allowedLayers() {
 // so that the list only ever shrinks and is empty in the end.
 const QStringList& knownExceptions() {
     static const QStringList includes{
-        QStringLiteral("app/importVehicleJson.cpp: includes \"formats/jsonReader.h\""),
-        QStringLiteral("app/importVehicleJson.cpp: includes \"formats/vehicleCsv.h\""),
-        QStringLiteral("app/importVehicleJson.cpp: includes \"io/fileIo.h\""),
-        QStringLiteral("app/importVehicleJson.cpp: includes \"io/nativeFile.h\""),
         QStringLiteral("app/loadFilesManager.cpp: includes \"formats/types/typesPrefix.h\""),
         QStringLiteral("app/loadFilesManager.cpp: includes \"io/nativeFile.h\""),
-        QStringLiteral("app/mossfenEditor.cpp: includes \"formats/literalNotation.h\""),
-        QStringLiteral("app/showXmlData.cpp: includes \"formats/csvFormat.h\""),
-        QStringLiteral("app/showXmlData.cpp: includes \"io/fileIo.h\""),
-        QStringLiteral("app/uniqueCarNamesFiles.cpp: includes \"formats/jsonReader.h\""),
-        QStringLiteral("app/uniqueName.cpp: includes \"formats/literalNotation.h\""),
-        QStringLiteral("app/uniqueNameFiles.cpp: includes \"formats/jsonReader.h\""),
     };
     return includes;
 }

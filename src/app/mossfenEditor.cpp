@@ -7,7 +7,7 @@
 #include "app/uniqueName.h"
 #include "app/viewGuidance.h"
 #include "base/diagnostics.h"
-#include "formats/literalNotation.h"
+#include "core/recordText.h"
 #include "ui_form.h"
 #include "widgets/errorReport.h"
 #include "widgets/guard.h"
@@ -47,7 +47,7 @@ void MossfenEditor::printTest() {
 void MossfenEditor::printData(const RecordStore& store, const QString& dataName) {
     printLine(QStringLiteral("Printing %1:").arg(dataName));
     for (const auto& [key, record] : store)
-        printLine(key + QStringLiteral(": ") + literal::format(record));
+        printLine(key + QStringLiteral(": ") + recordText::of(record));
 }
 
 void MossfenEditor::handleError(const std::exception_ptr& error) {

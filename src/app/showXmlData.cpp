@@ -2,8 +2,6 @@
 
 #include "base/diagnostics.h"
 #include "base/mossfenError.h"
-#include "formats/csvFormat.h"
-#include "io/temporaryNames.h"
 #include "ui_form.h"
 #include "widgets/busyGuard.h"
 #include "widgets/errorReport.h"
@@ -88,7 +86,7 @@ ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : m_ui(ui) {
 void ShowXmlData::removeStaleCacheFiles() {
     csvCache::ensureFolder();
     try {
-        temporaryNames::removeStale(csvCache::folder());
+        csvCache::removeStaleTemporaries();
     } catch (const FileError& error) {
         // Left over, it harms nothing but the space it takes: the start goes
         // on, and the line says what is left.
@@ -131,7 +129,7 @@ void ShowXmlData::checkboxStateChanged(const QString& fileName, const CsvFiles& 
         std::exception_ptr failure;
         {
             // The bytes were found to be UTF-8 when the list was built.
-            const std::vector<QStringList> records = csv::readCache(files.value(fileName));
+            const std::vector<QStringList> records = csvCache::records(files, fileName);
             memoryHeadroom::require(memoryHeadroom::forTextItems(records, sourceColumn + 1));
             try {
                 const RowFilter::BulkFill fill(&table, first);

@@ -6,8 +6,8 @@
 #include "base/mossfenError.h"
 #include "core/carConfigRecord.h"
 #include "core/priceItemRecord.h"
+#include "core/recordText.h"
 #include "core/storeDump.h"
-#include "formats/literalNotation.h"
 #include "ui_form.h"
 #include "widgets/busyGuard.h"
 #include "widgets/guard.h"
@@ -135,7 +135,7 @@ void UniqueNameItems::notifyAlreadyPresent(const QStringList& names) {
                                QMessageBox::Warning);
     else
         m_mainPopups.showPopup(QStringLiteral("Items are already in the list! ") +
-                                   literal::formatList(names),
+                                   recordText::ofNames(names),
                                QMessageBox::Warning);
 }
 

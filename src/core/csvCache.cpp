@@ -2,10 +2,12 @@
 
 #include "base/mossfenError.h"
 #include "base/utf8.h"
+#include "formats/csvFormat.h"
 #include "io/childName.h"
 #include "io/fileArena.h"
 #include "io/fileIo.h"
 #include "io/nativeFile.h"
+#include "io/temporaryNames.h"
 
 #include <QFileInfo>
 #include <QVector>
@@ -76,6 +78,14 @@ QStringList sortedNames(const Files& files) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
     });
     return names;
+}
+
+std::vector<QStringList> records(const Files& files, const QString& fileName) {
+    return csv::readCache(files.value(fileName));
+}
+
+void removeStaleTemporaries() {
+    temporaryNames::removeStale(folder());
 }
 
 } // namespace csvCache

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class FileArena;
 
@@ -55,5 +56,14 @@ QStringList names();
 // The file names of `files` in ascending order of character codes (code
 // points, upper case before lower), the order of the file list.
 QStringList sortedNames(const Files& files);
+
+// The records of the cache file `fileName` of `files` (whose bytes were
+// found to be UTF-8 when they were read).
+std::vector<QStringList> records(const Files& files, const QString& fileName);
+
+// Removes from the cache folder what writers killed there left behind
+// (temporaryNames::removeStale): FileError when the folder cannot be
+// listed or a file of the editor's cannot be removed.
+void removeStaleTemporaries();
 
 } // namespace csvCache
