@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,19 +38,6 @@ const QHash<QString, QStringList>& allowedLayers() {
         {QStringLiteral("main"), {QStringLiteral("main"), QStringLiteral("app")}},
     };
     return allowed;
-}
-
-// The known exceptions: includes of src/ that the rules above do not allow
-// yet, each as the check reports it. The app still reaches the file access
-// and the formats itself in these places, until that work moves into the
-// core. An entry that no longer matches an include fails the check as well,
-// so that the list only ever shrinks and is empty in the end.
-const QStringList& knownExceptions() {
-    static const QStringList includes{
-        QStringLiteral("app/loadFilesManager.cpp: includes \"formats/types/typesPrefix.h\""),
-        QStringLiteral("app/loadFilesManager.cpp: includes \"io/nativeFile.h\""),
-    };
-    return includes;
 }
 
 // The layer of a file of src/ ("formats/types/typesXml.h" is in formats),
@@ -209,19 +195,7 @@ private slots:
         const QString root = QDir(source).filePath(QStringLiteral("src"));
         QVERIFY(QFileInfo(root).isDir());
         const QStringList violations = layerViolations(root);
-        const QSet<QString> found(violations.cbegin(), violations.cend());
-        QStringList unexpected;
-        for (const QString& violation : violations)
-            if (!knownExceptions().contains(violation))
-                unexpected << violation;
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
-        QStringList gone;
-        for (const QString& include : knownExceptions())
-            if (!found.contains(include))
-                gone << include;
-        QVERIFY2(gone.isEmpty(), qPrintable(QStringLiteral("No longer included, take out of "
-                                                           "knownExceptions():\n") +
-                                            gone.join(QLatin1Char('\n'))));
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
     }
 };
 

@@ -1,21 +1,20 @@
 #pragma once
 
-#include "core/missionScan.h"
+#include "core/missionLoad.h"
 
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 class Ui_MainWindow;
 class ShowXmlData;
-class ConversionsAhead;
 
-// "Load MPMission": the mission folder scan. The types files found and the
-// XML files examined are kept for the whole run.
+// "Load MPMission": the folder dialog, then the scan and the conversion of
+// the core's mission load (MissionLoad), then the rebuild of the catalogue
+// view; loaded() tells the views afterwards, also when the load failed.
 class LoadFilesManager : public QObject {
     Q_OBJECT
 
@@ -27,40 +26,25 @@ public:
     // in this run, then the rebuild of the catalogue view. A cancelled dialog
     // still converts and rebuilds.
     void loadMissionFolder();
-    // Walks `folderPath` depth first, top down, in the file system's order,
-    // without following links to folders and skipping folders it cannot
-    // list; examines each ".xml" file not examined before in this run (its
-    // first lines, and the root of a file without the marker) and counts
-    // what it finds in lastLoad.
-    // Meanwhile the listed types files are converted on worker threads and,
-    // when the cache folder exists, written in list order (see
-    // ConversionsAhead); sendDataToConvertXmlToCsv completes that work.
+    // The scan of `folderPath` (MissionLoad::scan).
     void loadXmlWithPrefix(const QString& folderPath);
-    // Converts every types file found in this run into the cache. A listed
-    // file that no longer exists as a regular file leaves the list, with the
-    // scan's line for a file that cannot be read; a file that exists but
-    // fails stops the conversion.
+    // The conversion of every types file found in this run
+    // (MissionLoad::convert).
     void sendDataToConvertXmlToCsv();
 
     const QString& missionFolderPath() const { return m_missionFolderPath; }
-    const QStringList& prefixFile() const { return m_prefixFile; }
-    const QSet<QString>& searchedXmlFiles() const { return m_searchedXmlFiles; }
-    // What the walk of the last folder chosen in this run found; absent
-    // before the first one (a cancelled dialog walks nothing and keeps it).
-    const std::optional<missionScan::Findings>& lastLoad() const { return m_lastLoad; }
+    const QStringList& prefixFile() const { return m_load.listed(); }
+    const QSet<QString>& searchedXmlFiles() const { return m_load.examined(); }
+    const std::optional<missionScan::Findings>& lastLoad() const { return m_load.lastLoad(); }
+
+signals:
+    // A load has ended (its conversion may have failed): what the empty
+    // views say may have changed.
+    void loaded();
 
 private:
-    void examineXmlFile(const QString& path);
-    void listTypesFile(const QString& path);
-
-    // The conversion of the listed files, started by the scan so that the
-    // parsing runs beside it; handed to the conversion that follows.
-    std::unique_ptr<ConversionsAhead> m_conversions;
-
     Ui_MainWindow& m_ui;
     ShowXmlData& m_showXmlDataToTable;
     QString m_missionFolderPath;
-    QStringList m_prefixFile;
-    QSet<QString> m_searchedXmlFiles;
-    std::optional<missionScan::Findings> m_lastLoad;
+    MissionLoad m_load;
 };

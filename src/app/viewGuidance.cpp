@@ -197,7 +197,7 @@ void installViewGuidance(Ui_MainWindow& ui, const LoadFilesManager& loader) {
         return loader.lastLoad() ? noListedFilesHint() : noMissionHint();
     });
     // A load that lists nothing changes what the empty views say.
-    connectGuarded(ui.actionLoadMPMission, &QAction::triggered, files, [files, types] {
+    connectGuarded(&loader, &LoadFilesManager::loaded, files, [files, types] {
         files->viewport()->update();
         types->viewport()->update();
     });

@@ -1,0 +1,72 @@
+#include "core/missionLoad.h"
+
+#include "base/diagnostics.h"
+#include "base/mossfenError.h"
+#include "core/conversionsAhead.h"
+#include "core/convertXmlToCsv.h"
+#include "core/csvCache.h"
+#include "formats/types/typesPrefix.h"
+
+#include <utility>
+
+MissionLoad::MissionLoad() = default;
+
+MissionLoad::~MissionLoad() = default;
+
+ConversionsAhead& MissionLoad::conversions() {
+    if (!m_conversions)
+        m_conversions = ConversionsAhead::start(m_listed);
+    return *m_conversions;
+}
+
+void MissionLoad::scan(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    conversions();
+    const bool loadedBefore = m_lastLoad.has_value();
+    m_lastLoad = missionScan::Findings();
+    m_lastLoad->folder = folder;
+    m_lastLoad->loadedBefore = loadedBefore;
+    missionScan::walk(folder, [this](const QString& path) { examine(path); });
+}
+
+void MissionLoad::examine(const QString& path) {
+    missionScan::Findings& findings = *m_lastLoad;
+    if (m_examined.contains(path)) {
+        ++findings.examinedBefore;
+        return;
+    }
+    // Marked before it is opened: a file that fails to read is not tried
+    // again in this run.
+    m_examined.insert(path);
+    ++findings.examined;
+    try {
+        const typesXml::HeadKind kind = typesXml::examineHead(path);
+        if (kind == typesXml::HeadKind::UnmarkedTypesList)
+            findings.addUnmarkedList(path);
+        if (kind != typesXml::HeadKind::TypesFile)
+            return;
+        // A name no cache file can be named after is reported like a file
+        // that cannot be read rather than stopping the conversion later.
+        csvCache::checkNameCarried(path);
+        m_listed.append(path);
+        conversions().add(path);
+        ++findings.typesFiles;
+    } catch (const MossfenError& error) {
+        ++findings.unreadable;
+        printUnreadableFile(path, error.message());
+    }
+}
+
+void MissionLoad::convert() {
+    // Taken over even when the conversion fails: the next load starts anew.
+    conversions();
+    const std::unique_ptr<ConversionsAhead> started = std::move(m_conversions);
+    // A listed file that is gone would otherwise stop every later load of
+    // the run: it leaves the list, reported like a file that cannot be read.
+    ConvertXmlToCsv converter(m_listed, *started,
+                              [this](const QString& path, const QString& message) {
+                                  m_listed.removeAll(path);
+                                  printUnreadableFile(path, message);
+                              });
+}
