@@ -1,0 +1,80 @@
+// Load MPMission as the core runs it, without widgets: what the scan
+// examines, lists and counts, and what the conversion writes and drops.
+#include "core/missionLoad.h"
+#include "testSupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QByteArray marked = "<?xml version=\"1.0\"?>\n<!-- Prefix=\"types\" -->\n"
+                          "<types><type name=\"Apple\"><nominal>5</nominal></type></types>";
+
+} // namespace
+
+class TestCoreMissionLoad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scanAndConvert();
+    void cancelledScanKeepsWhatWasFound();
+};
+
+void TestCoreMissionLoad::scanAndConvert() {
+    WorkingDirectory wd(false);
+    const QString mission = wd.filePath(QStringLiteral("mission"));
+    const QString types = mission + QStringLiteral("/db/types.xml");
+    writeFixture(types, marked);
+    writeFixture(mission + QStringLiteral("/db/other.xml"), "<economy/>");
+    writeFixture(mission + QStringLiteral("/bad.xml"), "\xFF\xFE<x/>");
+    StdoutCapture output;
+
+    MissionLoad load;
+    QVERIFY(!load.lastLoad());
+    load.scan(mission);
+    QCOMPARE(load.listed(), QStringList{types});
+    QCOMPARE(load.examined().size(), 3);
+    QVERIFY(load.lastLoad());
+    QCOMPARE(load.lastLoad()->folder, mission);
+    QCOMPARE(load.lastLoad()->examined, 3);
+    QCOMPARE(load.lastLoad()->typesFiles, 1);
+    QCOMPARE(load.lastLoad()->unreadable, 1);
+    QVERIFY(!load.lastLoad()->loadedBefore);
+    load.convert();
+    QCOMPARE(readFixture(wd.filePath(QStringLiteral("CsvDataBase/types.csv"))),
+             QByteArray("Apple,5,,,,,,,,,,,\n"));
+
+    // The same folder again: nothing is examined twice, every listed file
+    // is converted again.
+    load.scan(mission);
+    QCOMPARE(load.lastLoad()->examined, 0);
+    QCOMPARE(load.lastLoad()->examinedBefore, 3);
+    QVERIFY(load.lastLoad()->loadedBefore);
+    QCOMPARE(load.listed(), QStringList{types});
+
+    // A listed file that is gone leaves the list with the scan's line.
+    QVERIFY(QFile::remove(types));
+    load.convert();
+    QVERIFY(load.listed().isEmpty());
+    const QByteArray printed = output.text();
+    QVERIFY2(printed.contains(QFile::encodeName(types)), printed.constData());
+    QVERIFY2(printed.contains(QFile::encodeName(mission + QStringLiteral("/bad.xml"))),
+             printed.constData());
+}
+
+void TestCoreMissionLoad::cancelledScanKeepsWhatWasFound() {
+    WorkingDirectory wd(false);
+    const QString mission = wd.filePath(QStringLiteral("mission"));
+    writeFixture(mission + QStringLiteral("/types.xml"), marked);
+    MissionLoad load;
+    load.scan(mission);
+    load.scan(QString());
+    QCOMPARE(load.lastLoad()->folder, mission);
+    QCOMPARE(load.listed().size(), 1);
+    load.convert();
+    QVERIFY(QFile::exists(wd.filePath(QStringLiteral("CsvDataBase/types.csv"))));
+}
+
+QTEST_GUILESS_MAIN(TestCoreMissionLoad)
+#include "tst_coreMissionLoad.moc"
