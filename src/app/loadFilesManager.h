@@ -15,7 +15,8 @@ class ShowXmlData;
 class ConversionsAhead;
 
 // "Load MPMission": the mission folder scan. The types files found and the
-// XML files examined are kept for the whole run.
+// XML files examined are kept for the whole run, except a file that no
+// longer converts (see sendDataToConvertXmlToCsv).
 class LoadFilesManager : public QObject {
     Q_OBJECT
 
@@ -39,7 +40,10 @@ public:
     // Converts every types file found in this run into the cache. A listed
     // file that no longer exists as a regular file leaves the list, with the
     // scan's line for a file that cannot be read; a file that exists but
-    // fails stops the conversion.
+    // fails stops the conversion. A file that fails to convert (it cannot be
+    // read, or is no well-formed types XML) also leaves the list and the
+    // examined files, so that it stops only this load, and a later load of
+    // its folder examines it again.
     void sendDataToConvertXmlToCsv();
 
     const QString& missionFolderPath() const { return m_missionFolderPath; }
