@@ -302,13 +302,16 @@ benchFloors::NamedBytes cacheFileBytes(const QString& mission) {
     return files;
 }
 
-// The cache files written alone, the way the editor must write them
-// (atomically, through the shared write function), for comparison.
+// The cache files written alone, the way the editor writes them (each
+// staged under a temporary name, then one sync for all and the renames,
+// through the shared folder writer), for comparison.
 double writeCacheFiles(const benchFloors::NamedBytes& files, const QString& folder) {
     QDir().mkpath(folder);
     return benchFloors::timedMs([&] {
+        fileIo::FolderWriter writer(folder);
         for (const auto& [name, bytes] : files)
-            fileIo::writeAtomically(folder + QLatin1Char('/') + name, bytes);
+            writer.stage(name, bytes);
+        writer.commit();
     });
 }
 
@@ -472,7 +475,7 @@ int main(int argc, char** argv) {
                 median(product) / median(floor));
     std::printf("  CPU time of all threads: product %.1f ms, floor %.1f ms\n", median(productCpu),
                 median(floorCpu));
-    std::printf("  (writing the 20 cache files alone, atomically and synced: %.1f ms)\n",
+    std::printf("  (writing the 20 cache files alone, staged and synced once: %.1f ms)\n",
                 median(writes));
     std::printf("  floor with the cache written (walk and read every byte, then the cache\n"
                 "    bytes with open, write and close, and one syncfs)  %7.1f ms\n",

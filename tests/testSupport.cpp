@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -206,6 +207,31 @@ bool crashWhileStaging(const QString& folder, int count) {
             return false;
     }
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+int runShellScript(const QString& script, const QString& workingDirectory) {
+    std::fflush(stdout);
+    const QByteArray folder = QFile::encodeName(workingDirectory);
+    QByteArray shell("/bin/sh");
+    QByteArray option("-c");
+    QByteArray command = script.toLocal8Bit();
+    char* const arguments[] = {shell.data(), option.data(), command.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    pid_t child = -1;
+    int error = ::posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    if (error == 0)
+        error = ::posix_spawn(&child, shell.constData(), &actions, nullptr, arguments, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool makeNonFile(const QString& path, const QString& kind) {

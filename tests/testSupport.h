@@ -109,7 +109,9 @@ bool isChildRun();
 // child process of this test executable, where isChildRun() is true, and
 // tells whether it passed there; `log` gets what the child wrote. A crash,
 // a signal or a limit that ends the child fails the test, not the suite;
-// a limit set in the child never has to be lifted again.
+// a limit set in the child never has to be lifted again. The child is
+// started with QProcess: not for the tests run under ThreadSanitizer (see
+// runShellScript).
 bool passesInChild(QByteArray& log, int timeoutSeconds = 240);
 
 // In a test function: in the parent, runs the function in a child process,
@@ -122,6 +124,19 @@ bool passesInChild(QByteArray& log, int timeoutSeconds = 240);
             return;                                                                                \
         }                                                                                          \
     } while (false)
+
+// Runs `script` with "sh -c" in `workingDirectory` and waits for it; its
+// exit status, or -1 when it could not be run or ended by a signal. Its
+// output goes where this process's goes.
+//
+// Made with posix_spawn, not QProcess: Qt 6 starts a QProcess with a
+// vfork-like clone (CLONE_VM) when it can, and ThreadSanitizer's clone
+// interceptor then runs its after-fork code for the child in the parent's
+// memory: from then on the test process counts as a child of a
+// multi-threaded fork (its next thread ends it, "starting new threads after
+// multi-threaded fork is not supported") and its main thread's accesses go
+// unchecked. posix_spawn passes that interceptor by.
+int runShellScript(const QString& script, const QString& workingDirectory);
 
 // Puts at `path` what no read can take as a file: "fifo" a named pipe,
 // "folder" a folder, "dangling" a symbolic link to nothing; "missing" leaves

@@ -2,7 +2,8 @@
 // threads' outcome is that of converting and writing the files one after
 // another in list order (passing over files that are gone), and each cache file is written as a
 // regular file in the cache folder (a symbolic link standing at its name is replaced, never
-// followed).
+// followed). The files are put in place together at the end; a failure part-way leaves the
+// files before it in place, those after it as they were, none cut short and no temporary file.
 #include "base/lineBreak.h"
 #include "base/mossfenError.h"
 #include "core/conversionsAhead.h"
@@ -23,7 +24,18 @@ private slots:
     void threadsPassOverGoneFilesAndStopAtAFailure_data();
     void threadsPassOverGoneFilesAndStopAtAFailure();
     void goneFileOfAListIsNamed();
+    void writeStoppedPartWayTearsNothing_data();
+    void writeStoppedPartWayTearsNothing();
 };
+
+namespace {
+
+// The names in the cache folder of `wd`, sorted, temporary files included.
+QStringList cacheEntries(const WorkingDirectory& wd) {
+    return folderEntries(wd.filePath(QStringLiteral("CsvDataBase")));
+}
+
+} // namespace
 
 void TestCacheWrites::linkAtCacheFileIsReplaced_data() {
     QTest::addColumn<bool>("dangling");
@@ -81,7 +93,9 @@ void TestCacheWrites::conversionsStopAtTheFirstFailure() {
     WorkingDirectory wd(false);
     QVERIFY(QDir(wd.path()).mkdir(QStringLiteral("CsvDataBase")));
     const auto cacheName = [](int file) { return QStringLiteral("t%1.csv").arg(file); };
+    const auto oldContent = [](int file) { return "old " + QByteArray::number(file) + "\n"; };
     QStringList paths;
+    QStringList names;
     for (int file = 0; file < fileCount; ++file) {
         const QString path = wd.filePath(QStringLiteral("mission/t%1.xml").arg(file));
         const bool malformed = file == failing && !failsToWrite;
@@ -89,7 +103,13 @@ void TestCacheWrites::conversionsStopAtTheFirstFailure() {
                                      : "<types><type name=\"T" + QByteArray::number(file) +
                                            "\"/></types>");
         paths << path;
+        names << cacheName(file);
+        // The cache of an earlier load.
+        if (!(failsToWrite && file == failing))
+            writeFixture(wd.filePath(QStringLiteral("CsvDataBase/") + cacheName(file)),
+                         oldContent(file));
     }
+    names.sort();
     if (failsToWrite) {
         // A folder that is not empty stands where the cache file would go.
         writeFixture(wd.filePath(QStringLiteral("CsvDataBase/") + cacheName(failing) +
@@ -109,7 +129,12 @@ void TestCacheWrites::conversionsStopAtTheFirstFailure() {
         failed = true;
     }
     QVERIFY(failed);
+    // Named when the file itself failed, not when its cache file did.
+    QCOMPARE(conversions.failedToConvert(), failsToWrite ? QString() : paths.at(failing));
 
+    // The files before the failing one are in place, those from it on as
+    // they were; no temporary file is left.
+    QCOMPARE(cacheEntries(wd), names);
     const QDir cache(wd.filePath(QStringLiteral("CsvDataBase")));
     for (int file = 0; file < fileCount; ++file) {
         const QFileInfo written(cache.filePath(cacheName(file)));
@@ -117,8 +142,10 @@ void TestCacheWrites::conversionsStopAtTheFirstFailure() {
             QVERIFY2(written.isFile(), qPrintable(written.filePath()));
             QCOMPARE(readFixture(written.filePath()),
                      "T" + QByteArray::number(file) + ",,,,,,,,,,,,\n");
+        } else if (file == failing && failsToWrite) {
+            QVERIFY2(written.isDir(), qPrintable(written.filePath()));
         } else {
-            QVERIFY2(!written.isFile(), qPrintable(written.filePath()));
+            QCOMPARE(readFixture(written.filePath()), oldContent(file));
         }
     }
 }
@@ -198,6 +225,81 @@ void TestCacheWrites::goneFileOfAListIsNamed() {
                              .arg(gone)});
     QCOMPARE(folderEntries(wd.filePath(QStringLiteral("CsvDataBase"))),
              QStringList{QStringLiteral("kept.csv")});
+}
+
+void TestCacheWrites::writeStoppedPartWayTearsNothing_data() {
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<bool>("writingEarly");
+    for (const int failing : {0, 5, 11}) {
+        for (const bool writingEarly : {false, true}) {
+            QTest::addRow("file %d too large, writing started %s", failing,
+                          writingEarly ? "early" : "late")
+                << failing << writingEarly;
+        }
+    }
+}
+
+void TestCacheWrites::writeStoppedPartWayTearsNothing() {
+    // One cache file is larger than the process may write: its write stops
+    // part-way ("File too large"), as on a full disk.
+    QFETCH(int, failing);
+    QFETCH(bool, writingEarly);
+    constexpr int fileCount = 12;
+    constexpr rlim_t limit = 64 * 1024;
+    WorkingDirectory wd(false);
+    const auto cacheName = [](int file) { return QStringLiteral("t%1.csv").arg(file); };
+    const auto oldContent = [](int file) {
+        return "old " + QByteArray::number(file) + QByteArray(1000, 'x') + "\n";
+    };
+    QStringList paths;
+    QStringList names;
+    for (int file = 0; file < fileCount; ++file) {
+        const QString path = wd.filePath(QStringLiteral("mission/t%1.xml").arg(file));
+        const int types = file == failing ? 10000 : 100;
+        QByteArray xml = "<types>";
+        for (int type = 0; type < types; ++type)
+            xml += "<type name=\"T" + QByteArray::number(file) + "\"/>";
+        writeFixture(path, xml + "</types>");
+        paths << path;
+        names << cacheName(file);
+        writeFixture(wd.filePath(QStringLiteral("CsvDataBase/") + cacheName(file)),
+                     oldContent(file));
+    }
+    names.sort();
+    const QByteArray newRecord = ",,,,,,,,,,,,\n";
+    QVERIFY(10000 * qsizetype(newRecord.size() + 3) > qsizetype(limit));
+
+    ConversionsAhead conversions("\n");
+    {
+        const FileSizeLimit fileSize(limit);
+        QVERIFY(fileSize.isSet());
+        if (writingEarly)
+            conversions.startWriting();
+        for (const QString& path : std::as_const(paths))
+            conversions.add(path);
+        bool failed = false;
+        try {
+            conversions.finish();
+        } catch (const FileError& error) {
+            failed = true;
+            QVERIFY2(error.message().contains(QStringLiteral("File too large")),
+                     qPrintable(error.message()));
+            QVERIFY2(error.message().contains(cacheName(failing)), qPrintable(error.message()));
+        }
+        QVERIFY(failed);
+    }
+    QVERIFY(conversions.failedToConvert().isNull());
+
+    // Every cache file is whole: new before the failing one, old from it on.
+    QCOMPARE(cacheEntries(wd), names);
+    for (int file = 0; file < fileCount; ++file) {
+        const QByteArray content =
+            readFixture(wd.filePath(QStringLiteral("CsvDataBase/") + cacheName(file)));
+        if (file < failing)
+            QCOMPARE(content, ("T" + QByteArray::number(file) + newRecord).repeated(100));
+        else
+            QCOMPARE(content, oldContent(file));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCacheWrites)

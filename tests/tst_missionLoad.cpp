@@ -14,7 +14,6 @@
 #include "widgets/emptyViewHint.h"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -172,7 +171,8 @@ private slots:
     void sameFolderTwice();
     void failedLoadLeavesTheView_data();
     void failedLoadLeavesTheView();
-    void conversionStopsAtTheFailingFile();
+    void failingFileStopsOnlyTheLoadThatMeetsIt_data();
+    void failingFileStopsOnlyTheLoadThatMeetsIt();
     void oversizedExpansionWritesNoCache();
     void undecodableNamesAreNotDropped();
     void vanishedFileLeavesTheList_data();
@@ -507,34 +507,121 @@ void MissionLoadTest::failedLoadLeavesTheView() {
     QCOMPARE(boxTexts(f.editor), QStringList{QStringLiteral("types.csv")});
     QVERIFY(box(f.editor, QStringLiteral("types.csv"))->isChecked());
     QCOMPARE(typeNames(f.editor), QStringList{QStringLiteral("a")});
+    // A types file that no longer converts leaves the list; when the cache
+    // is at fault, the file stays listed.
+    const bool fileFails = failure == QLatin1String("malformed") ||
+                           failure == QLatin1String("unreadable") ||
+                           failure == QLatin1String("laughs");
+    QCOMPARE(f.loader().prefixFile(), fileFails ? QStringList() : QStringList{path});
+    QCOMPARE(f.loader().searchedXmlFiles().contains(path), !fileFails);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
-void MissionLoadTest::conversionStopsAtTheFailingFile() {
+void MissionLoadTest::failingFileStopsOnlyTheLoadThatMeetsIt_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("broken by an edit") << "malformed"
+                                       << "XmlError: ";
+    QTest::newRow("grown past 2 GiB") << "oversized"
+                                      << "FileError: Cannot read '";
+    QTest::newRow("made unreadable") << "unreadable"
+                                     << "FileError: Cannot read '";
+}
+
+void MissionLoadTest::failingFileStopsOnlyTheLoadThatMeetsIt() {
+    QFETCH(QString, failure);
+    QFETCH(QString, report);
+    if (failure == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("the superuser can read every file");
     Fixture f;
     for (const char* name : {"first", "bad", "last"}) {
         f.write(QStringLiteral("%1/%1.xml").arg(QLatin1String(name)), oneType(name));
         f.load(f.mission(QLatin1String(name)));
     }
+    const QString bad = f.mission(QStringLiteral("bad/bad.xml"));
     QCOMPARE(f.loader().prefixFile().size(), 3);
     f.write(QStringLiteral("first/first.xml"), oneType("first2"));
-    f.write(QStringLiteral("bad/bad.xml"), "<types Prefix=\"types\"><unclosed>");
     f.write(QStringLiteral("last/last.xml"), oneType("last2"));
+    f.write(QStringLiteral("new/new.xml"), oneType("new"));
+    // Still a regular file, which the conversion fails on.
+    const auto breakIt = [&] {
+        if (failure == QLatin1String("malformed")) {
+            f.write(QStringLiteral("bad/bad.xml"), "<types Prefix=\"types\"><unclosed>");
+        } else if (failure == QLatin1String("oversized")) {
+            // 4 GiB (sparse) is more than the editor reads; the marker
+            // still stands in the first five lines, which end before the
+            // zeros.
+            f.write(QStringLiteral("bad/bad.xml"),
+                    typesFile("<!-- 3 -->\n<!-- 4 -->\n<!-- 5 -->\n<type name=\"bad\"/>"));
+            QVERIFY(::truncate(QFile::encodeName(bad).constData(), off_t(1) << 32) == 0);
+        } else {
+            QVERIFY(QFile::setPermissions(bad, QFileDevice::WriteOwner));
+        }
+    };
+    breakIt();
+    const auto failingLoad = [&](const QString& folder) {
+        f.answerer.choose(folder).press(QMessageBox::Ok);
+        f.editor.ui().actionLoadMPMission->trigger();
+        checkErrorBox(f.answerer.last(), report + bad);
+    };
 
-    // Every later load stops at the same place.
+    // The load that meets it stops there and reports it: the files before
+    // it are converted, those after it not, the new folder's included.
     StdoutCapture out;
-    for (int load = 0; load < 2; ++load) {
-        f.answerer.press(QMessageBox::Ok);
-        f.load(QString());
-        checkErrorBox(f.answerer.last(), QStringLiteral("XmlError: ") +
-                                             f.mission(QStringLiteral("bad/bad.xml")) +
-                                             QStringLiteral(": line 1"));
-    }
-    QCOMPARE(out.lines().count(QStringLiteral("Uncaught exception:")), 2);
+    failingLoad(f.mission(QStringLiteral("new")));
+    QCOMPARE(out.lines().count(QStringLiteral("Uncaught exception:")), 1);
     QCOMPARE(readFixture(cachePath(QStringLiteral("first.csv"))),
              cacheBytes("first2,1,,,,,,,,,,,$"));
     QCOMPARE(readFixture(cachePath(QStringLiteral("bad.csv"))), cacheBytes("bad,1,,,,,,,,,,,$"));
     QCOMPARE(readFixture(cachePath(QStringLiteral("last.csv"))), cacheBytes("last,1,,,,,,,,,,,$"));
+    // No temporary file stays behind.
+    QCOMPARE(folderEntries(QStringLiteral("CsvDataBase")),
+             (QStringList{QStringLiteral("bad.csv"), QStringLiteral("first.csv"),
+                          QStringLiteral("last.csv")}));
+    // It left the list; the new folder's file stays listed.
+    QCOMPARE(f.loader().prefixFile(), (QStringList{f.mission(QStringLiteral("first/first.xml")),
+                                                   f.mission(QStringLiteral("last/last.xml")),
+                                                   f.mission(QStringLiteral("new/new.xml"))}));
+    QVERIFY(!f.loader().searchedXmlFiles().contains(bad));
+
+    // Later loads of other folders convert every listed file, without it.
+    f.write(QStringLiteral("other/other.xml"), oneType("other"));
+    f.load(f.mission(QStringLiteral("other")));
+    f.load(QString());
+    QCOMPARE(out.lines().count(QStringLiteral("Uncaught exception:")), 1);
+    QCOMPARE(readFixture(cachePath(QStringLiteral("last.csv"))), cacheBytes("last2,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("new.csv"))), cacheBytes("new,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("other.csv"))),
+             cacheBytes("other,1,,,,,,,,,,,$"));
+    QCOMPARE(readFixture(cachePath(QStringLiteral("bad.csv"))), cacheBytes("bad,1,,,,,,,,,,,$"));
+    QCOMPARE(boxTexts(f.editor),
+             (QStringList{QStringLiteral("bad.csv"), QStringLiteral("first.csv"),
+                          QStringLiteral("last.csv"), QStringLiteral("new.csv"),
+                          QStringLiteral("other.csv")}));
+
+    // Its folder loaded again while it still fails: that load alone stops,
+    // after every other listed file is converted. (A file the scan cannot
+    // read is not listed: the scan reports it, once in the run.)
+    int failedLoads = 1;
+    if (failure != QLatin1String("unreadable")) {
+        f.write(QStringLiteral("first/first.xml"), oneType("first3"));
+        failingLoad(f.mission(QStringLiteral("bad")));
+        QCOMPARE(out.lines().count(QStringLiteral("Uncaught exception:")), ++failedLoads);
+        QCOMPARE(readFixture(cachePath(QStringLiteral("first.csv"))),
+                 cacheBytes("first3,1,,,,,,,,,,,$"));
+        QVERIFY(!f.loader().prefixFile().contains(bad));
+        f.load(QString());
+        QCOMPARE(out.lines().count(QStringLiteral("Uncaught exception:")), failedLoads);
+    }
+
+    // Repaired, it is listed and converted when its folder is loaded again.
+    if (failure == QLatin1String("unreadable"))
+        QVERIFY(QFile::setPermissions(bad, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    f.write(QStringLiteral("bad/bad.xml"), oneType("bad2"));
+    f.load(f.mission(QStringLiteral("bad")));
+    QCOMPARE(f.loader().prefixFile().value(4), bad);
+    QCOMPARE(readFixture(cachePath(QStringLiteral("bad.csv"))), cacheBytes("bad2,1,,,,,,,,,,,$"));
+    QCOMPARE(out.lines().count(QStringLiteral("Uncaught exception:")), failedLoads);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -689,8 +776,11 @@ void MissionLoadTest::hintAfterALoadThatListsNothing() {
     const int unreadable = int(files.filter(QStringLiteral(":unreadable")).size());
     if (!failing)
         QCOMPARE(out.lines().size(), unreadable);
-    QCOMPARE(f.loader().prefixFile().size(), failing ? 1 : 0);
-    QCOMPARE(f.loader().searchedXmlFiles().size(), int(walkOrder(f.mission()).size()));
+    // A marked file that does not convert leaves the list and counts as not
+    // examined (the folder loaded again examines it afresh).
+    QCOMPARE(f.loader().prefixFile().size(), 0);
+    QCOMPARE(f.loader().searchedXmlFiles().size(),
+             int(walkOrder(f.mission()).size()) - (failing ? 1 : 0));
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
 }
 
@@ -717,12 +807,7 @@ void MissionLoadTest::hintAfterMarkingAndLoadingAgain() {
     QCOMPARE(fileListHint(f.editor), found);
 
     // Marked with the README's command, in the mission folder.
-    QProcess shell;
-    shell.setWorkingDirectory(f.mission());
-    shell.start(QStringLiteral("sh"),
-                {QStringLiteral("-c"), QStringLiteral("f=db/types.xml\n") + readmeCommand});
-    QVERIFY(shell.waitForFinished());
-    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(runShellScript(QStringLiteral("f=db/types.xml\n") + readmeCommand, f.mission()), 0);
     QVERIFY(typesXml::hasTypesPrefix(f.mission(QStringLiteral("db/types.xml"))));
     QVERIFY(QFileInfo::exists(f.mission(QStringLiteral("db/types.xml.bak"))));
 

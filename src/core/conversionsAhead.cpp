@@ -15,10 +15,6 @@ constexpr int workerCount = 2;
 // memory the results hold.
 constexpr std::size_t filesAhead = 8;
 
-void writeCacheFile(const QString& xmlPath, const QByteArray& content) {
-    fileIo::writeAtomically(csvCache::cachePathFor(xmlPath), content);
-}
-
 QString readError(const QString& path, const QString& reason) {
     return FileError(path, QStringLiteral("read"), reason).message();
 }
@@ -44,6 +40,7 @@ ConversionsAhead::~ConversionsAhead() {
     m_changed.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
+    // Then m_cache goes: the files written and not put in place are removed.
 }
 
 void ConversionsAhead::add(const QString& path) {
@@ -83,15 +80,28 @@ void ConversionsAhead::startWriting() {
 }
 
 void ConversionsAhead::finish() {
+    m_failedToConvert.clear();
+    Failure failure;
     if (m_threads.empty()) {
-        finishHere();
-        return;
+        failure = finishHere();
+    } else {
+        startWriting();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_failure.error || m_unwritten == 0; });
+        // The writer is done with the cache files: it writes none after a
+        // failure, and none is left to write otherwise.
+        failure = m_failure;
     }
-    startWriting();
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_failure || m_unwritten == 0; });
-    if (m_failure)
-        std::rethrow_exception(m_failure);
+    // The files before the failing one, or all: synced at once and put in
+    // place. Should this fail, its error is the one reported (it stopped
+    // earlier files). The writer goes with it, and with the writer every
+    // temporary file left (those not renamed, its guard).
+    if (const std::unique_ptr<fileIo::FolderWriter> cache = std::move(m_cache))
+        cache->commit();
+    if (failure.error) {
+        m_failedToConvert = failure.failedToConvert;
+        std::rethrow_exception(failure.error);
+    }
 }
 
 std::vector<ConversionsAhead::Dropped> ConversionsAhead::dropped() {
@@ -110,30 +120,43 @@ void ConversionsAhead::convertJob(const QString& path, QByteArray& content,
 
 void ConversionsAhead::writeJob(const Job& job) {
     if (job.vanished.isNull()) {
-        writeCacheFile(job.path, job.content);
+        const QString name = csvCache::cacheNameFor(job.path);
+        if (!m_cache)
+            m_cache = std::make_unique<fileIo::FolderWriter>(csvCache::folder());
+        m_cache->stage(name, job.content);
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_dropped.push_back(Dropped{job.path, job.vanished});
 }
 
-void ConversionsAhead::finishHere() {
+ConversionsAhead::Failure ConversionsAhead::finishHere() {
     while (!m_jobs.empty()) {
         Job& job = m_jobs.front();
-        convertJob(job.path, job.content, job.vanished);
-        writeJob(job);
+        try {
+            convertJob(job.path, job.content, job.vanished);
+        } catch (...) {
+            return Failure{std::current_exception(), job.path};
+        }
+        try {
+            writeJob(job);
+        } catch (...) {
+            return Failure{std::current_exception(), QString()};
+        }
         m_jobs.pop_front();
         --m_unwritten;
     }
+    return Failure();
 }
 
 void ConversionsAhead::convert() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] {
-            return m_stopping || m_failure || (m_started < m_jobs.size() && m_started < filesAhead);
+            return m_stopping || m_failure.error ||
+                   (m_started < m_jobs.size() && m_started < filesAhead);
         });
-        if (m_stopping || m_failure)
+        if (m_stopping || m_failure.error)
             return;
         // A deque keeps references to its elements while others are added
         // at the end or taken from the front; the writer takes a job only
@@ -161,26 +184,27 @@ void ConversionsAhead::write() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] {
-            return m_stopping || m_failure || (m_writing && !m_jobs.empty() && m_jobs.front().done);
+            return m_stopping || m_failure.error ||
+                   (m_writing && !m_jobs.empty() && m_jobs.front().done);
         });
-        if (m_stopping || m_failure)
+        if (m_stopping || m_failure.error)
             return;
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         --m_started;
         m_changed.notify_all(); // room for another file ahead
         lock.unlock();
-        std::exception_ptr error = job.error;
-        if (!error) {
+        Failure failure{job.error, job.error ? job.path : QString()};
+        if (!failure.error) {
             try {
                 writeJob(job);
             } catch (...) {
-                error = std::current_exception();
+                failure.error = std::current_exception();
             }
         }
         lock.lock();
-        if (error)
-            m_failure = error;
+        if (failure.error)
+            m_failure = std::move(failure);
         else
             --m_unwritten;
         m_changed.notify_all();

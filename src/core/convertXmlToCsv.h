@@ -25,8 +25,10 @@ public:
 
     // Ensures the cache folder, then converts every file.
     void createCsvDataBaseFolder();
-    // Converts the files in list order, each written completely before the
-    // next is read; a later file of the same name wins.
+    // Converts the files in list order, as if each were written completely
+    // before the next is read; a later file of the same name wins. The cache
+    // files are put in place together at the end, with one sync (see
+    // ConversionsAhead).
     void convertXmlTypesToCsv();
 
 private:

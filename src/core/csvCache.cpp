@@ -28,11 +28,17 @@ bool folderExists() {
     return nativeFile::isFolder(folder());
 }
 
-QString cachePathFor(const QString& xmlPath) {
+QString cacheNameFor(const QString& xmlPath) {
     QString name = QFileInfo(xmlPath).fileName();
     if (name.endsWith(QLatin1String(".xml")))
         name.chop(4);
-    return childName::pathIn(folder(), name + QStringLiteral(".csv"));
+    name += QStringLiteral(".csv");
+    childName::check(folder(), name);
+    return name;
+}
+
+QString cachePathFor(const QString& xmlPath) {
+    return nativeFile::joinPath(folder(), cacheNameFor(xmlPath));
 }
 
 void checkNameCarried(const QString& xmlPath) {

@@ -22,9 +22,12 @@ void ensureFolder();
 // Whether the cache folder is there (a folder, or a link to one).
 bool folderExists();
 
-// The cache file of a types file: its name without ".xml", then ".csv",
-// directly in the cache folder. UnsafePathError when that name would not
-// name a file directly in the folder (see childName::pathIn).
+// The name of the cache file of a types file: its name without ".xml", then
+// ".csv". UnsafePathError when that name would not name a file directly in
+// the cache folder (see childName::check).
+QString cacheNameFor(const QString& xmlPath);
+
+// The same file in the cache folder: the cache folder's path and that name.
 QString cachePathFor(const QString& xmlPath);
 
 // Throws when no cache file can be named after the types file at `xmlPath`:

@@ -64,9 +64,24 @@ void MissionLoad::convert() {
     const std::unique_ptr<ConversionsAhead> started = std::move(m_conversions);
     // A listed file that is gone would otherwise stop every later load of
     // the run: it leaves the list, reported like a file that cannot be read.
-    ConvertXmlToCsv converter(m_listed, *started,
-                              [this](const QString& path, const QString& message) {
-                                  m_listed.removeAll(path);
-                                  printUnreadableFile(path, message);
-                              });
+    try {
+        ConvertXmlToCsv converter(m_listed, *started,
+                                  [this](const QString& path, const QString& message) {
+                                      m_listed.removeAll(path);
+                                      printUnreadableFile(path, message);
+                                  });
+    } catch (...) {
+        // A listed file that no longer converts stops this load, which
+        // reports it; kept in the list, it would stop every later load of
+        // the run before the files listed after it. It leaves the list and
+        // counts as not examined: loaded again, its folder examines it
+        // afresh, so that once repaired it is listed and converted. A
+        // failure to write the cache is not the file's: the list stays.
+        const QString failed = started->failedToConvert();
+        if (!failed.isNull()) {
+            m_listed.removeAll(failed);
+            m_examined.remove(failed);
+        }
+        throw;
+    }
 }

@@ -14,7 +14,7 @@ class ConversionsAhead;
 // conversion of the types files it lists into the cache. The files
 // examined and the types files listed are kept for the whole run, so that a
 // later load examines only what no earlier one did and converts every file
-// listed so far.
+// listed so far; a file that no longer converts leaves both (see convert).
 class MissionLoad {
 public:
     MissionLoad();
@@ -36,7 +36,10 @@ public:
     // Converts every types file listed in this run into the cache. A listed
     // file that no longer exists as a regular file leaves the list, with the
     // scan's line; a file that exists but fails stops the conversion with
-    // its error.
+    // its error. A file that fails to convert (it cannot be read, or is no
+    // well-formed types XML) also leaves the list and the examined files, so
+    // that it stops only this load, and a later load of its folder examines
+    // it again.
     void convert();
 
     // The types files listed in this run, in the order they were found.
