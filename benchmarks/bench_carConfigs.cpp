@@ -89,7 +89,7 @@ void writeConfigFiles(const QString& folder, int count) {
         // fixture's.
         QFile file(QDir(folder).filePath(name + QStringLiteral(".json")));
         if (!file.open(QIODevice::WriteOnly) ||
-            file.write(json::write(configRecord(name, members))) < 0)
+            file.write(jsonWriter::write(configRecord(name, members))) < 0)
             fail(QStringLiteral("cannot write the fixture %1").arg(file.fileName()));
     }
 }
@@ -181,7 +181,7 @@ void filesAt(int count) {
 
     benchFloors::NamedBytes bytes;
     for (const auto& [key, record] : std::as_const(shown.editor.uniqueCarNamesData()))
-        bytes.append({key + QStringLiteral(".json"), json::write(record)});
+        bytes.append({key + QStringLiteral(".json"), jsonWriter::write(record)});
     int run = 0;
     // The files alone: the same export without the chooser and notice.
     const double filesOnly = benchFloors::bestMs(

@@ -67,8 +67,8 @@ QByteArray typesXmlOf(int count) {
 }
 
 QByteArray cacheOf(int count) {
-    return csv::writeCache(typesXml::parseTypes(typesXmlOf(count), QStringLiteral("bench")),
-                           nativeLineBreak());
+    return csvFormat::writeCache(typesXml::parseTypes(typesXmlOf(count), QStringLiteral("bench")),
+                                 nativeLineBreak());
 }
 
 void tableAt(int count) {
@@ -114,7 +114,8 @@ void conversionAt(int count) {
     report("parse types XML", count,
            timed([&] { records = typesXml::parseTypes(xml, QStringLiteral("types.xml")); }),
            QStringLiteral("%1 MB").arg(static_cast<double>(xml.size()) / 1e6, 0, 'f', 1));
-    report("format the cache", count, timed([&] { csv::writeCache(records, nativeLineBreak()); }));
+    report("format the cache", count,
+           timed([&] { csvFormat::writeCache(records, nativeLineBreak()); }));
     report("whole conversion (read, parse, write)", count,
            timed([&] { ConvertXmlToCsv(QStringList{QStringLiteral("mission/types.xml")}); }));
 }
@@ -133,7 +134,7 @@ void longLine(qint64 megabytes) {
     }
     const long before = peakKilobytes();
     bool found = false;
-    const qint64 ms = timed([&] { found = typesXml::hasTypesPrefix(path); });
+    const qint64 ms = timed([&] { found = typesPrefix::hasTypesPrefix(path); });
     report("first lines of one long line (MB)", int(megabytes), ms,
            QStringLiteral("found %1, peak memory %2 MB before, %3 MB after")
                .arg(found)

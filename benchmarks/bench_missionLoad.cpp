@@ -237,7 +237,7 @@ QByteArray streamReaderCsv(const QByteArray& bytes) {
                     if (i > 0)
                         content += ',';
                     const QByteArray field = fields[i].toUtf8();
-                    csv::appendField(content, field.constData(), field.size());
+                    csvFormat::appendField(content, field.constData(), field.size());
                 }
                 content += nativeLineBreak();
             }
@@ -266,8 +266,8 @@ void compareReaders(const QString& mission) {
         editor.push_back(cpuMs() - start);
         start = cpuMs();
         for (const QByteArray& file : files) {
-            typesXml::CsvSink sink("\n");
-            typesXml::readWithExpat(file, QStringLiteral("bench"), sink);
+            typesRecords::CsvSink sink("\n");
+            typesExpat::readWithExpat(file, QStringLiteral("bench"), sink);
             second.push_back(sink.content);
         }
         expat.push_back(cpuMs() - start);
@@ -368,7 +368,7 @@ void lookAtRoots(const QStringList& missions) {
         timer.start();
         marked = 0;
         for (const QString& path : paths)
-            marked += typesXml::hasTypesPrefix(path) ? 1 : 0;
+            marked += typesPrefix::hasTypesPrefix(path) ? 1 : 0;
         floor.push_back(msSince(timer));
         floorCpu.push_back(cpuMs() - cpu);
     };
@@ -378,7 +378,8 @@ void lookAtRoots(const QStringList& missions) {
         timer.start();
         lists = 0;
         for (const QString& path : paths)
-            lists += typesXml::examineHead(path) == typesXml::HeadKind::UnmarkedTypesList ? 1 : 0;
+            lists +=
+                typesPrefix::examineHead(path) == typesPrefix::HeadKind::UnmarkedTypesList ? 1 : 0;
         product.push_back(msSince(timer));
         productCpu.push_back(cpuMs() - cpu);
     };

@@ -134,7 +134,7 @@ double addAllOnce(const QStringList& names, qint64& lastDump) {
     });
     if (shown.editor.uniqueNameData().size() != names.size())
         qFatal("Add all Items did not add every type");
-    lastDump = literal::formatStore(shown.editor.uniqueNameData()).toUtf8().size();
+    lastDump = literalNotation::formatStore(shown.editor.uniqueNameData()).toUtf8().size();
     return ms;
 }
 
@@ -235,7 +235,7 @@ void files(int count) {
         for (const QString& name : namesOf(count)) {
             RecordObject record = priceItemRecord::newPriceItem(name);
             record[priceItemRecord::key::attachments] = RecordObject::array({"A", "B"});
-            bytes.append({name + QStringLiteral(".json"), json::write(record)});
+            bytes.append({name + QStringLiteral(".json"), jsonWriter::write(record)});
             store.insertOrAssign(name, std::move(record));
         }
         int run = 0;

@@ -105,7 +105,7 @@ void BenchStore::writeEveryRecord() {
     qint64 bytes = 0;
     QBENCHMARK {
         for (const auto& entry : store)
-            bytes += json::write(entry.second, "\n").size();
+            bytes += jsonWriter::write(entry.second, "\n").size();
     }
     QVERIFY(bytes > 0);
 }
@@ -116,7 +116,7 @@ void BenchStore::dumpStore() {
     fill(store, count);
     QString::size_type length = 0;
     QBENCHMARK {
-        length = literal::formatStore(store).size();
+        length = literalNotation::formatStore(store).size();
     }
     QVERIFY(length > 0);
 }
@@ -130,7 +130,7 @@ void BenchStore::readWideObjectWithRepeats() {
     text += "\n    \"" + keyOf(0).toUtf8() + "\": -1\n}";
     std::size_t size = 0;
     QBENCHMARK {
-        size = json::read(text).size();
+        size = jsonReader::read(text).size();
     }
     QCOMPARE(size, std::size_t(count));
 }

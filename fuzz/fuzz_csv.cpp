@@ -11,14 +11,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString content =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(size));
-    const std::vector<QStringList> records = csv::readCache(content);
+    const std::vector<QStringList> records = csvFormat::readCache(content);
     for (const QStringList& record : records) {
         if (record.size() == 1 && record.first().isEmpty())
             return 0;
     }
-    const QByteArray written = csv::writeCache(records, "\r\n");
+    const QByteArray written = csvFormat::writeCache(records, "\r\n");
     // The size is passed on: QString::fromUtf8(QByteArray) stops at a NUL byte.
-    if (csv::readCache(QString::fromUtf8(written.constData(), written.size())) != records) {
+    if (csvFormat::readCache(QString::fromUtf8(written.constData(), written.size())) != records) {
         std::fprintf(stderr, "write -> read changed the records\n");
         std::abort();
     }

@@ -15,23 +15,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size));
     RecordObject first;
     try {
-        first = json::read(input);
+        first = jsonReader::read(input);
     } catch (const JsonSyntaxError&) {
         return 0;
     } catch (const EncodingError&) {
         return 0;
     }
-    const QByteArray written = json::write(first, "\n");
-    const RecordObject second = json::read(written);
-    if (!records::sameValue(first, second)) {
+    const QByteArray written = jsonWriter::write(first, "\n");
+    const RecordObject second = jsonReader::read(written);
+    if (!recordObject::sameValue(first, second)) {
         std::fprintf(stderr, "read -> write -> read changed the value\n");
         std::abort();
     }
-    if (json::write(second, "\n") != written) {
+    if (jsonWriter::write(second, "\n") != written) {
         std::fprintf(stderr, "writing the value read back gave other bytes\n");
         std::abort();
     }
-    literal::format(first);
+    literalNotation::format(first);
     try {
         vehicleCsv::line(first);
     } catch (const DataError&) {

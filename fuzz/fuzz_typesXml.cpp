@@ -34,17 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device.setData(input);
     device.open(QIODevice::ReadOnly);
     try {
-        typesXml::firstLinesContain(device, "Prefix=\"types\"", 5, QStringLiteral("fuzz"), 7);
+        typesPrefix::firstLinesContain(device, "Prefix=\"types\"", 5, QStringLiteral("fuzz"), 7);
     } catch (const EncodingError&) {
     }
 
     // The look at the root element answers at once for the whole input, and
     // a shorter head that lets it answer gives the same answer.
-    const typesXml::RootLook look = typesXml::lookAtRoot(input, true);
-    if (look == typesXml::RootLook::NeedMore)
+    const typesRoot::RootLook look = typesRoot::lookAtRoot(input, true);
+    if (look == typesRoot::RootLook::NeedMore)
         fail("the look at the root asks for more of a whole document");
-    const typesXml::RootLook early = typesXml::lookAtRoot(input.left(input.size() / 2), false);
-    if (early != typesXml::RootLook::NeedMore && early != look)
+    const typesRoot::RootLook early = typesRoot::lookAtRoot(input.left(input.size() / 2), false);
+    if (early != typesRoot::RootLook::NeedMore && early != look)
         fail("the look at the root answers otherwise as more bytes come");
 
     std::vector<QStringList> records;
@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Expat alone reads every document the way the editor does.
-    typesXml::ListSink expat;
+    typesRecords::ListSink expat;
     bool expatParsed = true;
     try {
-        typesXml::readWithExpat(input, QStringLiteral("fuzz.xml"), expat);
+        typesExpat::readWithExpat(input, QStringLiteral("fuzz.xml"), expat);
     } catch (const XmlError&) {
         expatParsed = false;
     }
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (characters > typesXml::expansionLimit(input.size()))
         fail("more text than the expansion limit allows");
     if (typesXml::typesToCsv(input, QStringLiteral("fuzz.xml"), "\r\n") !=
-        csv::writeCache(records, "\r\n"))
+        csvFormat::writeCache(records, "\r\n"))
         fail("the cache content is not the records written");
     return 0;
 }

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<int>(size));
     try {
         const QString text = localText::decode(input, QStringLiteral("fuzz.json"));
-        const RecordObject document = json::read(text.toUtf8());
-        const RecordObject* vehicles = records::member(document, "vehicles");
+        const RecordObject document = jsonReader::read(text.toUtf8());
+        const RecordObject* vehicles = recordObject::member(document, "vehicles");
         if (!vehicles || !vehicles->is_array())
             return 0;
         QString content = vehicleCsv::headerLine();
@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
             content += line;
-            const RecordObject* itemName = records::member(vehicle, "itemname");
+            const RecordObject* itemName = recordObject::member(vehicle, "itemname");
             if (!itemName || !itemName->is_string())
                 break;
-            records::textOf(*itemName);
+            recordObject::textOf(*itemName);
         }
         localText::encode(content, QStringLiteral("vehicles.csv"));
     } catch (const EncodingError&) {

@@ -38,7 +38,7 @@ inline QStringList columnTexts(const QTableWidget* table, int column = 0) {
 }
 
 inline QStringList memberList(const RecordObject& record) {
-    return records::textList(records::member(record, carConfigRecord::key::members));
+    return recordObject::textList(recordObject::member(record, carConfigRecord::key::members));
 }
 
 struct Editor {

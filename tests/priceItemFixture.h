@@ -85,7 +85,7 @@ inline RecordObject parsed(const char* json) {
     do {                                                                                           \
         const RecordObject actualValue = (actual);                                                 \
         const RecordObject expectedValue = (expected);                                             \
-        if (!records::sameValue(actualValue, expectedValue))                                       \
+        if (!recordObject::sameValue(actualValue, expectedValue))                                  \
             QFAIL(qPrintable(QStringLiteral("record differs:\n  actual:   %1\n  expected: %2")     \
                                  .arg(QString::fromStdString(actualValue.dump()),                  \
                                       QString::fromStdString(expectedValue.dump()))));             \

@@ -43,13 +43,13 @@ QStringList storeKeys(const RecordStore& store) {
 }
 
 QByteArray configFile(const QString& name, const QString& category, const QStringList& members) {
-    return json::write(carConfig(name, category, members));
+    return jsonWriter::write(carConfig(name, category, members));
 }
 
 // What the file and JSON readers say about a file that cannot be imported.
 QString readerError(const QString& path) {
     try {
-        json::read(nativeFile::readRegular(path));
+        jsonReader::read(nativeFile::readRegular(path));
     } catch (const MossfenError& error) {
         return error.message();
     }
@@ -352,7 +352,7 @@ void TestCarConfigFiles::shortWriteKeepsEarlierFile() {
     const QByteArray old("{\"uniqueName\": \"Alpha\"}");
     writeFixture(e.file(QStringLiteral("Alpha.json")), old);
     const qint64 limit = old.size() + 64;
-    QVERIFY(json::write(record).size() > limit);
+    QVERIFY(jsonWriter::write(record).size() > limit);
 
     e.answerer.clearSeen();
     e.answerer.choose(e.folder).press(QMessageBox::Yes).press(QMessageBox::Ok);
@@ -477,7 +477,7 @@ void TestCarConfigFiles::importAnsweredNoChangesNothing() {
 
     QCOMPARE(e.answerer.seen().size(), answer == QLatin1String("Cancel") ? 2 : 1);
     QCOMPARE(storeKeys(e.store()), QStringList({QStringLiteral("Alpha")}));
-    QVERIFY(records::sameValue(
+    QVERIFY(recordObject::sameValue(
         *e.record(QStringLiteral("Alpha")),
         carConfig(QStringLiteral("Alpha"), QStringLiteral("Sports"), {QStringLiteral("P")})));
     QCOMPARE(columnTexts(e.configs()),
@@ -533,12 +533,12 @@ void TestCarConfigFiles::unusableFileIsListed_data() {
     const auto without = [](const char* key) {
         RecordObject record = carConfig(QStringLiteral("Bad"), QString(), {});
         record.erase(key);
-        return json::write(record);
+        return jsonWriter::write(record);
     };
     const auto with = [](const char* key, const RecordObject& value) {
         RecordObject record = carConfig(QStringLiteral("Bad"), QString(), {});
         record[key] = value;
-        return json::write(record);
+        return jsonWriter::write(record);
     };
     QTest::newRow("without items") << without("items") << false << QString();
     QTest::newRow("without uniqueName") << without("uniqueName") << false << QString();
@@ -670,8 +670,9 @@ void TestCarConfigFiles::twoFilesOfOneConfig() {
 
     e.importFrom(e.folder);
     QCOMPARE(storeKeys(e.store()), expectedKeys);
-    QCOMPARE(records::textOf(*records::member(*e.record(QStringLiteral("Twin")), "category")),
-             later);
+    QCOMPARE(
+        recordObject::textOf(*recordObject::member(*e.record(QStringLiteral("Twin")), "category")),
+        later);
     QCOMPARE(columnTexts(e.configs()), expectedRows);
 
     // The lower Twin row's button removes the record and the upper Twin row.
@@ -756,8 +757,8 @@ void TestCarConfigFiles::roundTrip() {
     e.importFrom(e.folder);
     QCOMPARE(e.store().size(), 2);
     const QStringList keys = storeKeys(e.store());
-    QVERIFY(records::sameValue(*e.record(QStringLiteral("Ünï")), json::read(first)));
-    QVERIFY(records::sameValue(*e.record(QStringLiteral("Plain")), json::read(second)));
+    QVERIFY(recordObject::sameValue(*e.record(QStringLiteral("Ünï")), jsonReader::read(first)));
+    QVERIFY(recordObject::sameValue(*e.record(QStringLiteral("Plain")), jsonReader::read(second)));
 
     const QString out1 = e.scratch.filePath(QStringLiteral("out1"));
     const QString out2 = e.scratch.filePath(QStringLiteral("out2"));
@@ -772,8 +773,8 @@ void TestCarConfigFiles::roundTrip() {
     QCOMPARE(storeKeys(e.store()), exportedOrder);
     QCOMPARE(QSet<QString>(exportedOrder.begin(), exportedOrder.end()),
              QSet<QString>(keys.begin(), keys.end()));
-    QVERIFY(records::sameValue(*e.record(QStringLiteral("Ünï")), json::read(first)));
-    QVERIFY(records::sameValue(*e.record(QStringLiteral("Plain")), json::read(second)));
+    QVERIFY(recordObject::sameValue(*e.record(QStringLiteral("Ünï")), jsonReader::read(first)));
+    QVERIFY(recordObject::sameValue(*e.record(QStringLiteral("Plain")), jsonReader::read(second)));
 
     e.exportTo(out2);
     QCOMPARE(folderEntries(out2),

@@ -116,7 +116,7 @@ void TestCarConfigList::createConfig() {
     QCOMPARE(e.store().size(), 1);
     const RecordObject* record = e.record(name);
     QVERIFY(record);
-    QVERIFY(records::sameValue(*record, carConfig(name, QString(), {})));
+    QVERIFY(recordObject::sameValue(*record, carConfig(name, QString(), {})));
 
     QCOMPARE(e.configs()->rowCount(), 2);
     QCOMPARE(e.configs()->item(1, 0)->text(), name);
@@ -304,8 +304,8 @@ void TestCarConfigList::memberNotInRecordIsReported() {
     e.doubleClickPriceItem(QStringLiteral("P"));
     e.doubleClickPriceItem(QStringLiteral("Q"));
     // Another part of the editor took P out of the record meanwhile.
-    records::removeFirstText(
-        records::member(*e.store().find(QStringLiteral("Alpha")), "uniqueCarNames"),
+    recordObject::removeFirstText(
+        recordObject::member(*e.store().find(QStringLiteral("Alpha")), "uniqueCarNames"),
         QStringLiteral("P"));
 
     e.answerer.press(QMessageBox::Ok);
@@ -330,7 +330,7 @@ void TestCarConfigList::selectingPrunesMembersInTheRecord() {
              QStringList({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")}));
     QCOMPARE(columnTexts(e.members()),
              QStringList({QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")}));
-    QVERIFY(records::sameValue(
+    QVERIFY(recordObject::sameValue(
         *e.record(QStringLiteral("Alpha")),
         carConfig(QStringLiteral("Alpha"), QString(),
                   {QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("P")})));
@@ -405,8 +405,9 @@ void TestCarConfigList::categoryIsAskedAndStored() {
     QCOMPARE(e.answerer.seen().size(), 1);
     checkPrompt(e.answerer.seen().at(0), QStringLiteral("Add Category"),
                 QStringLiteral("Enter Category Name:"));
-    QVERIFY(records::sameValue(*e.record(QStringLiteral("Alpha")),
-                               carConfig(QStringLiteral("Alpha"), QStringLiteral("Sports"), {})));
+    QVERIFY(
+        recordObject::sameValue(*e.record(QStringLiteral("Alpha")),
+                                carConfig(QStringLiteral("Alpha"), QStringLiteral("Sports"), {})));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Sports"));
     QCOMPARE(e.category()->item(0, 0)->textAlignment(), int(Qt::AlignCenter));
     QVERIFY(e.category()->selectedItems().isEmpty());
@@ -444,8 +445,8 @@ void TestCarConfigList::emptyCategoryIsRefused() {
     e.answerer.press(QMessageBox::Ok);
     e.doubleClickCategory();
     checkNotice(e.answerer.last(), QStringLiteral("Category Name cannot be empty"));
-    QVERIFY(records::sameValue(*e.record(QStringLiteral("Alpha")),
-                               carConfig(QStringLiteral("Alpha"), QString(), {})));
+    QVERIFY(recordObject::sameValue(*e.record(QStringLiteral("Alpha")),
+                                    carConfig(QStringLiteral("Alpha"), QString(), {})));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
@@ -460,8 +461,8 @@ void TestCarConfigList::categoryWithoutConfigIsRefusedAfterPrompt() {
     QCOMPARE(e.answerer.seen().at(0).className, QStringLiteral("QInputDialog"));
     checkNotice(e.answerer.seen().at(1), noConfig);
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
-    QVERIFY(records::sameValue(*e.record(QStringLiteral("Alpha")),
-                               carConfig(QStringLiteral("Alpha"), QString(), {})));
+    QVERIFY(recordObject::sameValue(*e.record(QStringLiteral("Alpha")),
+                                    carConfig(QStringLiteral("Alpha"), QString(), {})));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
 
@@ -474,8 +475,9 @@ void TestCarConfigList::categoryLooksLikeNoneWhenNamedAddCategory() {
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Add Category"));
     e.answerer.enterText(QStringLiteral("Trucks"));
     e.doubleClickCategory();
-    QCOMPARE(records::textOf(*records::member(*e.record(QStringLiteral("Alpha")), "category")),
-             QStringLiteral("Trucks"));
+    QCOMPARE(
+        recordObject::textOf(*recordObject::member(*e.record(QStringLiteral("Alpha")), "category")),
+        QStringLiteral("Trucks"));
     QCOMPARE(e.category()->item(0, 0)->text(), QStringLiteral("Trucks"));
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }
@@ -507,10 +509,12 @@ void TestCarConfigList::categoryGoesToCurrentRow() {
 
     e.answerer.enterText(QStringLiteral("Sports"));
     e.doubleClickCategory();
-    QCOMPARE(records::textOf(*records::member(*e.record(QStringLiteral("Alpha")), "category")),
-             QStringLiteral("Sports"));
-    QCOMPARE(records::textOf(*records::member(*e.record(QStringLiteral("Beta")), "category")),
-             QString());
+    QCOMPARE(
+        recordObject::textOf(*recordObject::member(*e.record(QStringLiteral("Alpha")), "category")),
+        QStringLiteral("Sports"));
+    QCOMPARE(
+        recordObject::textOf(*recordObject::member(*e.record(QStringLiteral("Beta")), "category")),
+        QString());
     QCOMPARE(e.configs()->item(targetRow, 1)->text(), QStringLiteral("Sports"));
     for (int row = 0; row < e.configs()->rowCount(); ++row)
         if (row != targetRow && e.configs()->item(row, 1))

@@ -41,12 +41,12 @@ private slots:
 
 void TestCoreCarConfig::newCarConfigShape() {
     const RecordObject created = carConfigRecord::newCarConfig(QStringLiteral("Sedan"));
-    QVERIFY2(records::sameValue(created, RecordObject::parse(R"({"uniqueName": "Sedan",
+    QVERIFY2(recordObject::sameValue(created, RecordObject::parse(R"({"uniqueName": "Sedan",
         "category": "", "items": [], "uniqueCarNames": []})")),
              created.dump().c_str());
     const RecordObject full = carConfigRecord::newCarConfig(
         QStringLiteral("Van"), QStringLiteral("Cars"), texts({"Wheel", "Door", "Wheel"}));
-    QVERIFY2(records::sameValue(full, RecordObject::parse(R"({"uniqueName": "Van",
+    QVERIFY2(recordObject::sameValue(full, RecordObject::parse(R"({"uniqueName": "Van",
         "category": "Cars", "items": [], "uniqueCarNames": ["Wheel", "Door", "Wheel"]})")),
              full.dump().c_str());
 }
@@ -112,13 +112,13 @@ void TestCoreCarConfig::keepPriceItemMembers() {
     RecordObject record = carConfigRecord::newCarConfig(QStringLiteral("C"));
     record[key::members] = RecordObject::parse(R"(["Gone", "Wheel", 1, "Door", "Wheel"])");
     carConfigRecord::keepPriceItemMembers(record, priceItems);
-    QCOMPARE(records::textList(&carConfigRecord::membersOf(record)),
+    QCOMPARE(recordObject::textList(&carConfigRecord::membersOf(record)),
              texts({"Wheel", "Door", "Wheel"}));
 
     // A record without the list gets an empty one.
     RecordObject bare = RecordObject::object();
     carConfigRecord::keepPriceItemMembers(bare, priceItems);
-    QVERIFY2(records::sameValue(bare, RecordObject::parse(R"({"uniqueCarNames": []})")),
+    QVERIFY2(recordObject::sameValue(bare, RecordObject::parse(R"({"uniqueCarNames": []})")),
              bare.dump().c_str());
 }
 
@@ -133,11 +133,13 @@ void TestCoreCarConfig::removeMember() {
     configs.insertOrAssign(QStringLiteral("C"), noList);
     carConfigRecord::removeMember(configs, QStringLiteral("X"));
     const RecordStore& read = configs;
-    QCOMPARE(records::textList(records::member(*read.find(QStringLiteral("A")), key::members)),
-             texts({"Y", "X"}));
-    QCOMPARE(records::textList(records::member(*read.find(QStringLiteral("B")), key::members)),
-             texts({"Y"}));
-    QVERIFY(records::sameValue(*read.find(QStringLiteral("C")), noList));
+    QCOMPARE(
+        recordObject::textList(recordObject::member(*read.find(QStringLiteral("A")), key::members)),
+        texts({"Y", "X"}));
+    QCOMPARE(
+        recordObject::textList(recordObject::member(*read.find(QStringLiteral("B")), key::members)),
+        texts({"Y"}));
+    QVERIFY(recordObject::sameValue(*read.find(QStringLiteral("C")), noList));
 }
 
 void TestCoreCarConfig::category() {

@@ -70,7 +70,7 @@ void TestCorePriceItem::newPriceItemShape() {
         R"({"uniqueName": "Mag \"30\" é", "type": "Mag \"30\" é", "quantity": 1.0,
             "sellPrice": 1, "buyPrice": 1, "isPremium": false,
             "attachmentUniqueNames": [], "optionalAttachmentUniqueNames": []})");
-    QVERIFY2(records::sameValue(record, expected), record.dump().c_str());
+    QVERIFY2(recordObject::sameValue(record, expected), record.dump().c_str());
     QVERIFY(record.at(key::quantity).is_number_float());
     QVERIFY(record.at(key::buyPrice).is_number_integer());
 }
@@ -128,7 +128,7 @@ void TestCorePriceItem::missingDetails() {
     QFETCH(RecordObject, before);
     QFETCH(RecordObject, after);
     priceItemRecord::addMissingDetails(before);
-    QVERIFY2(records::sameValue(before, after), before.dump().c_str());
+    QVERIFY2(recordObject::sameValue(before, after), before.dump().c_str());
 }
 
 void TestCorePriceItem::removeFromAttachments_data() {
@@ -153,7 +153,7 @@ void TestCorePriceItem::removeFromAttachments() {
     priceItemRecord::removeFromAttachments(store, QStringLiteral("X"));
     const RecordObject* record = std::as_const(store).find(QStringLiteral("Item"));
     QVERIFY(record);
-    QVERIFY2(records::sameValue(*record, after), record->dump().c_str());
+    QVERIFY2(recordObject::sameValue(*record, after), record->dump().c_str());
 }
 
 void TestCorePriceItem::removeReportsOnlyListingRecords() {
@@ -178,7 +178,7 @@ void TestCorePriceItem::vehiclePriceItem() {
     const RecordObject expected = RecordObject::parse(
         R"({"unique_name": "Car", "sellPrice": 5, "buyPrice": 9.5,
             "attachmentUniqueNames": ["Wheel", "Door", 3]})");
-    QVERIFY2(records::sameValue(record, expected), record.dump().c_str());
+    QVERIFY2(recordObject::sameValue(record, expected), record.dump().c_str());
     const RecordObject document = object({{"vehicles", RecordObject::array({vehicle})}});
     QCOMPARE(vehicleList::vehiclesOf(document).size(), std::size_t{1});
 }

@@ -9,7 +9,7 @@ Q_DECLARE_METATYPE(Records)
 namespace {
 
 Records read(const QString& content) {
-    const std::vector<QStringList> records = csv::readCache(content);
+    const std::vector<QStringList> records = csvFormat::readCache(content);
     return Records(records.begin(), records.end());
 }
 
@@ -70,15 +70,15 @@ void TestCsv::quoteField_data() {
 void TestCsv::quoteField() {
     QFETCH(QString, field);
     QFETCH(QString, expected);
-    QCOMPARE(csv::quoteField(field), expected);
+    QCOMPARE(csvFormat::quoteField(field), expected);
 }
 
 void TestCsv::formatRecord() {
-    QCOMPARE(csv::formatRecord({QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b,c"),
-                                QStringLiteral(" d ")}),
+    QCOMPARE(csvFormat::formatRecord({QStringLiteral("a"), QStringLiteral(""),
+                                      QStringLiteral("b,c"), QStringLiteral(" d ")}),
              QStringLiteral("a,,\"b,c\", d "));
-    QCOMPARE(csv::formatRecord(emptyFields(13)), QString(12, QLatin1Char(',')));
-    QCOMPARE(csv::formatRecord({}), QString());
+    QCOMPARE(csvFormat::formatRecord(emptyFields(13)), QString(12, QLatin1Char(',')));
+    QCOMPARE(csvFormat::formatRecord({}), QString());
 }
 
 void TestCsv::writeCache_data() {
@@ -109,7 +109,7 @@ void TestCsv::writeCache() {
     QFETCH(QByteArray, lineBreak);
     QFETCH(QByteArray, expected);
     const std::vector<QStringList> input(records.begin(), records.end());
-    QCOMPARE(csv::writeCache(input, lineBreak.constData()), expected);
+    QCOMPARE(csvFormat::writeCache(input, lineBreak.constData()), expected);
 }
 
 void TestCsv::readCache_data() {
@@ -200,7 +200,7 @@ void TestCsv::readCache() {
     QFETCH(Records, expected);
     QCOMPARE(read(content), expected);
     // The same from the file's bytes.
-    const std::vector<QStringList> fromBytes = csv::readCache(content.toUtf8());
+    const std::vector<QStringList> fromBytes = csvFormat::readCache(content.toUtf8());
     QCOMPARE(Records(fromBytes.begin(), fromBytes.end()), expected);
 }
 
@@ -212,12 +212,12 @@ void TestCsv::writtenRecordsReadBack() {
                           {QString::fromUtf8("\xC3\xA9\xE2\x82\xAC")}};
     const std::vector<QStringList> input(records.begin(), records.end());
     for (const char* lineBreak : {"\n", "\r\n"}) {
-        const QByteArray bytes = csv::writeCache(input, lineBreak);
+        const QByteArray bytes = csvFormat::writeCache(input, lineBreak);
         QCOMPARE(read(QString::fromUtf8(bytes)), records);
     }
     // A line break inside a value is lost on reading.
     const QByteArray broken =
-        csv::writeCache({{QStringLiteral("a\r\nb"), QStringLiteral("c")}}, "\r\n");
+        csvFormat::writeCache({{QStringLiteral("a\r\nb"), QStringLiteral("c")}}, "\r\n");
     QCOMPARE(read(QString::fromUtf8(broken)),
              (Records{{QStringLiteral("ab"), QStringLiteral("c")}}));
 }

@@ -97,12 +97,13 @@ void TestJsonRead::values_data() {
 void TestJsonRead::values() {
     QFETCH(QByteArray, input);
     QFETCH(RecordObject, expected);
-    const RecordObject value = json::read(input);
-    QVERIFY2(records::sameValue(value, expected), value.dump().c_str());
+    const RecordObject value = jsonReader::read(input);
+    QVERIFY2(recordObject::sameValue(value, expected), value.dump().c_str());
 }
 
 void TestJsonRead::keepsKeyOrder() {
-    const RecordObject value = json::read(bytes(R"({"zeta": 1, "alpha": 2, "mid": 3, "Beta": 4})"));
+    const RecordObject value =
+        jsonReader::read(bytes(R"({"zeta": 1, "alpha": 2, "mid": 3, "Beta": 4})"));
     QStringList keys;
     for (const auto& entry : value.items())
         keys << QString::fromStdString(entry.key());
@@ -126,7 +127,7 @@ void TestJsonRead::repeatedKeyKeepsFirstPlace_data() {
 void TestJsonRead::repeatedKeyKeepsFirstPlace() {
     QFETCH(QByteArray, input);
     QFETCH(RecordObject, expected);
-    QVERIFY(records::sameValue(json::read(input), expected));
+    QVERIFY(recordObject::sameValue(jsonReader::read(input), expected));
 }
 
 void TestJsonRead::integerKinds_data() {
@@ -148,7 +149,7 @@ void TestJsonRead::integerKinds() {
     QFETCH(QByteArray, input);
     QFETCH(bool, isUnsigned);
     QFETCH(QString, decimal);
-    const RecordObject value = json::read(input);
+    const RecordObject value = jsonReader::read(input);
     QVERIFY(value.is_number_integer());
     QCOMPARE(value.is_number_unsigned(), isUnsigned);
     const QString text = isUnsigned ? QString::number(value.get<std::uint64_t>())
@@ -157,7 +158,7 @@ void TestJsonRead::integerKinds() {
 }
 
 void TestJsonRead::specialNumbers() {
-    const RecordObject value = json::read(bytes("[NaN, Infinity, -Infinity, 1.0]"));
+    const RecordObject value = jsonReader::read(bytes("[NaN, Infinity, -Infinity, 1.0]"));
     QCOMPARE(value.size(), std::size_t(4));
     for (const auto& element : value)
         QVERIFY(element.is_number_float());
@@ -178,7 +179,7 @@ void TestJsonRead::tinyNumbersReadAsZero_data() {
 void TestJsonRead::tinyNumbersReadAsZero() {
     QFETCH(QByteArray, input);
     QFETCH(bool, negative);
-    const RecordObject value = json::read(input);
+    const RecordObject value = jsonReader::read(input);
     QVERIFY(value.is_number_float());
     QCOMPARE(value.get<double>(), 0.0);
     QCOMPARE(std::signbit(value.get<double>()), negative);
@@ -285,7 +286,7 @@ void TestJsonRead::syntaxErrors() {
     QFETCH(QByteArray, input);
     QFETCH(QString, description);
     try {
-        json::read(input);
+        jsonReader::read(input);
         QFAIL("no error");
     } catch (const JsonSyntaxError& error) {
         QCOMPARE(error.description(), description);
@@ -295,7 +296,7 @@ void TestJsonRead::syntaxErrors() {
 
 void TestJsonRead::syntaxErrorParts() {
     try {
-        json::read(bytes("[\n\n  1,\n  ]"));
+        jsonReader::read(bytes("[\n\n  1,\n  ]"));
         QFAIL("no error");
     } catch (const JsonSyntaxError& error) {
         QCOMPARE(error.phrase(), QStringLiteral("Expecting value"));
@@ -332,7 +333,7 @@ void TestJsonRead::encodingErrors() {
     QFETCH(QByteArray, input);
     QFETCH(QString, message);
     try {
-        json::read(input);
+        jsonReader::read(input);
         QFAIL("no error");
     } catch (const JsonSyntaxError&) {
         QFAIL("a syntax error instead of an encoding error");
@@ -343,15 +344,15 @@ void TestJsonRead::encodingErrors() {
 }
 
 void TestJsonRead::nestingAtTheLimitReads() {
-    const RecordObject value = json::read(nested("[", "]", json::maxDepth));
-    QCOMPARE(depthOf(value), json::maxDepth);
+    const RecordObject value = jsonReader::read(nested("[", "]", jsonLimits::maxDepth));
+    QCOMPARE(depthOf(value), jsonLimits::maxDepth);
 }
 
 void TestJsonRead::deepNestingIsRefused_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("description");
     QTest::newRow("one level too deep")
-        << nested("[", "]", json::maxDepth + 1)
+        << nested("[", "]", jsonLimits::maxDepth + 1)
         << "Maximum nesting depth exceeded: line 1 column 1001 (char 1000)";
     QTest::newRow("100,000 lists") << nested("[", "]", 100000)
                                    << "Maximum nesting depth exceeded: line 1 column 1001 (char "
@@ -369,7 +370,7 @@ void TestJsonRead::deepNestingIsRefused() {
     QFETCH(QByteArray, input);
     QFETCH(QString, description);
     try {
-        json::read(input);
+        jsonReader::read(input);
         QFAIL("no error");
     } catch (const JsonSyntaxError& error) {
         QCOMPARE(error.description(), description);
@@ -387,7 +388,7 @@ void TestJsonRead::wideObjectWithRepeatsReads() {
         text += "\"k" + QByteArray::number(i) + "\": \"v" + QByteArray::number(i) + "\"";
         text += i > 0 ? ", " : "}";
     }
-    const RecordObject value = json::read(text);
+    const RecordObject value = jsonReader::read(text);
     QCOMPARE(value.size(), std::size_t(count));
     int i = 0;
     for (const auto& entry : value.items()) {

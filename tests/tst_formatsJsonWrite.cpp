@@ -101,12 +101,12 @@ void TestJsonWrite::layout_data() {
 void TestJsonWrite::layout() {
     QFETCH(RecordObject, value);
     QFETCH(QByteArray, expected);
-    QCOMPARE(json::write(value, "\n"), expected);
+    QCOMPARE(jsonWriter::write(value, "\n"), expected);
 }
 
 void TestJsonWrite::windowsLineBreak() {
     const RecordObject value = object({{"a", RecordObject::array({1})}, {"b", "x"}});
-    QCOMPARE(json::write(value, "\r\n"),
+    QCOMPARE(jsonWriter::write(value, "\r\n"),
              QByteArray("{\r\n    \"a\": [\r\n        1\r\n    ],\r\n    \"b\": \"x\"\r\n}"));
 }
 
@@ -147,8 +147,8 @@ void TestJsonWrite::fractionalNumbers_data() {
 void TestJsonWrite::fractionalNumbers() {
     QFETCH(double, value);
     QFETCH(QByteArray, expected);
-    QCOMPARE(json::write(RecordObject(value), "\n"), expected);
-    const RecordObject back = json::read(expected);
+    QCOMPARE(jsonWriter::write(RecordObject(value), "\n"), expected);
+    const RecordObject back = jsonReader::read(expected);
     QVERIFY(back.is_number_float());
     const double read = back.get<double>();
     QVERIFY(std::memcmp(&read, &value, sizeof value) == 0);
@@ -170,8 +170,8 @@ void TestJsonWrite::integers_data() {
 void TestJsonWrite::integers() {
     QFETCH(RecordObject, value);
     QFETCH(QByteArray, expected);
-    QCOMPARE(json::write(value, "\n"), expected);
-    QVERIFY(records::sameValue(json::read(expected), value));
+    QCOMPARE(jsonWriter::write(value, "\n"), expected);
+    QVERIFY(recordObject::sameValue(jsonReader::read(expected), value));
 }
 
 void TestJsonWrite::readWriteRoundTrip_data() {
@@ -200,17 +200,17 @@ void TestJsonWrite::readWriteRoundTrip_data() {
 
 void TestJsonWrite::readWriteRoundTrip() {
     QFETCH(QByteArray, text);
-    QCOMPARE(json::write(json::read(text), "\n"), text);
+    QCOMPARE(jsonWriter::write(jsonReader::read(text), "\n"), text);
 }
 
 void TestJsonWrite::oneAndOnePointZeroAndTextStayApart() {
     const QByteArray text = "{\n    \"i\": 1,\n    \"f\": 1.0,\n    \"t\": \"1\"\n}";
-    const RecordObject value = json::read(text);
+    const RecordObject value = jsonReader::read(text);
     QVERIFY(value["i"].is_number_integer());
     QVERIFY(value["f"].is_number_float());
     QVERIFY(value["t"].is_string());
-    QVERIFY(!records::sameValue(value["i"], value["f"]));
-    QCOMPARE(json::write(value, "\n"), text);
+    QVERIFY(!recordObject::sameValue(value["i"], value["f"]));
+    QCOMPARE(jsonWriter::write(value, "\n"), text);
 }
 
 void TestJsonWrite::randomDoublesReadBackExactly() {
@@ -221,23 +221,23 @@ void TestJsonWrite::randomDoublesReadBackExactly() {
         std::memcpy(&value, &bits, sizeof value);
         if (std::isnan(value))
             continue;
-        const QByteArray text = json::write(RecordObject(value), "\n");
-        const double back = json::read(text).get<double>();
+        const QByteArray text = jsonWriter::write(RecordObject(value), "\n");
+        const double back = jsonReader::read(text).get<double>();
         QVERIFY2(std::memcmp(&back, &value, sizeof value) == 0, text.constData());
     }
 }
 
 void TestJsonWrite::nestingAtTheLimitWrites() {
-    const QByteArray text = json::write(nestedLists(json::maxDepth), "\n");
+    const QByteArray text = jsonWriter::write(nestedLists(jsonLimits::maxDepth), "\n");
     QVERIFY(text.startsWith("[\n    [\n        [\n"));
     QVERIFY(text.endsWith("\n        ]\n    ]\n]"));
-    QCOMPARE(text.count('['), json::maxDepth);
-    QVERIFY(records::sameValue(json::read(text), nestedLists(json::maxDepth)));
+    QCOMPARE(text.count('['), jsonLimits::maxDepth);
+    QVERIFY(recordObject::sameValue(jsonReader::read(text), nestedLists(jsonLimits::maxDepth)));
 }
 
 void TestJsonWrite::deeperNestingIsRefused_data() {
     QTest::addColumn<int>("depth");
-    QTest::newRow("one level too deep") << json::maxDepth + 1;
+    QTest::newRow("one level too deep") << jsonLimits::maxDepth + 1;
     QTest::newRow("100,000 levels") << 100000;
 }
 
@@ -245,7 +245,7 @@ void TestJsonWrite::deeperNestingIsRefused() {
     QFETCH(int, depth);
     const RecordObject value = nestedLists(depth);
     try {
-        json::write(value, "\n");
+        jsonWriter::write(value, "\n");
         QFAIL("no error");
     } catch (const DataError& error) {
         QCOMPARE(error.message(),
@@ -259,7 +259,7 @@ void TestJsonWrite::nativeLineBreak() {
 #else
     QCOMPARE(QByteArray(::nativeLineBreak()), QByteArray("\n"));
 #endif
-    QCOMPARE(json::write(RecordObject::array({1})),
+    QCOMPARE(jsonWriter::write(RecordObject::array({1})),
              "[" + QByteArray(::nativeLineBreak()) + "    1" + ::nativeLineBreak() + "]");
 }
 

@@ -78,7 +78,7 @@ void TestLiteral::values_data() {
 void TestLiteral::values() {
     QFETCH(RecordObject, value);
     QFETCH(QString, expected);
-    QCOMPARE(literal::format(value), expected);
+    QCOMPARE(literalNotation::format(value), expected);
 }
 
 void TestLiteral::texts_data() {
@@ -109,7 +109,7 @@ void TestLiteral::texts_data() {
 void TestLiteral::texts() {
     QFETCH(RecordObject, value);
     QFETCH(QString, expected);
-    QCOMPARE(literal::format(value), expected);
+    QCOMPARE(literalNotation::format(value), expected);
 }
 
 void TestLiteral::list_data() {
@@ -128,7 +128,7 @@ void TestLiteral::list_data() {
 void TestLiteral::list() {
     QFETCH(QStringList, texts);
     QFETCH(QString, expected);
-    QCOMPARE(literal::formatList(texts), expected);
+    QCOMPARE(literalNotation::formatList(texts), expected);
 }
 
 void TestLiteral::store() {
@@ -136,19 +136,19 @@ void TestLiteral::store() {
     store.insertOrAssign(QStringLiteral("B"), object({{"uniqueName", "B"}, {"quantity", 1.0}}));
     store.insertOrAssign(QStringLiteral("A"), object({{"uniqueName", "A"}, {"isPremium", true}}));
     store.insertOrAssign(QStringLiteral("it's"), RecordObject::object());
-    QCOMPARE(literal::formatStore(store),
+    QCOMPARE(literalNotation::formatStore(store),
              QString(QStringLiteral("{'B': {'uniqueName': 'B', 'quantity': 1.0}, "
                                     "'A': {'uniqueName': 'A', 'isPremium': True}, \"it's\": {}}")));
 }
 
 void TestLiteral::emptyStore() {
     RecordStore store;
-    QCOMPARE(literal::formatStore(store), QStringLiteral("{}"));
+    QCOMPARE(literalNotation::formatStore(store), QStringLiteral("{}"));
 }
 
 void TestLiteral::deepNesting() {
     const int depth = 100000;
-    const QString written = literal::format(nestedLists(depth, RecordObject("x")));
+    const QString written = literalNotation::format(nestedLists(depth, RecordObject("x")));
     QCOMPARE(written, QString(depth, QLatin1Char('[')) + QStringLiteral("'x'") +
                           QString(depth, QLatin1Char(']')));
 }

@@ -37,7 +37,7 @@ void TestRecords::textOf_data() {
 void TestRecords::textOf() {
     QFETCH(RecordObject, value);
     QFETCH(QString, expected);
-    QCOMPARE(records::textOf(value), expected);
+    QCOMPARE(recordObject::textOf(value), expected);
 }
 
 void TestRecords::textList_data() {
@@ -56,21 +56,21 @@ void TestRecords::textList_data() {
 void TestRecords::textList() {
     QFETCH(RecordObject, value);
     QFETCH(QStringList, expected);
-    QCOMPARE(records::textList(&value), expected);
+    QCOMPARE(recordObject::textList(&value), expected);
 }
 
 void TestRecords::member() {
     RecordObject record = object({{"uniqueName", "A"}, {"quantity", 1.0}});
-    QVERIFY(records::member(record, "missing") == nullptr);
+    QVERIFY(recordObject::member(record, "missing") == nullptr);
     const RecordObject list = RecordObject::array({1});
-    QVERIFY(records::member(list, "uniqueName") == nullptr);
-    QCOMPARE(records::textList(nullptr), QStringList());
+    QVERIFY(recordObject::member(list, "uniqueName") == nullptr);
+    QCOMPARE(recordObject::textList(nullptr), QStringList());
 
-    RecordObject* quantity = records::member(record, "quantity");
+    RecordObject* quantity = recordObject::member(record, "quantity");
     QVERIFY(quantity != nullptr);
     *quantity = 5;
     const RecordObject& constRecord = record;
-    const RecordObject* found = records::member(constRecord, "quantity");
+    const RecordObject* found = recordObject::member(constRecord, "quantity");
     QVERIFY(found != nullptr && found->is_number_integer());
     QCOMPARE(found->get<int>(), 5);
 }
@@ -95,9 +95,9 @@ void TestRecords::removeFirstText() {
     QFETCH(QString, name);
     QFETCH(bool, removed);
     QFETCH(RecordObject, after);
-    QCOMPARE(records::removeFirstText(&list, name), removed);
-    QVERIFY(records::sameValue(list, after));
-    QVERIFY(!records::removeFirstText(nullptr, name));
+    QCOMPARE(recordObject::removeFirstText(&list, name), removed);
+    QVERIFY(recordObject::sameValue(list, after));
+    QVERIFY(!recordObject::removeFirstText(nullptr, name));
 }
 
 void TestRecords::sameValue_data() {
@@ -133,8 +133,8 @@ void TestRecords::sameValue() {
     QFETCH(RecordObject, a);
     QFETCH(RecordObject, b);
     QFETCH(bool, same);
-    QCOMPARE(records::sameValue(a, b), same);
-    QCOMPARE(records::sameValue(b, a), same);
+    QCOMPARE(recordObject::sameValue(a, b), same);
+    QCOMPARE(recordObject::sameValue(b, a), same);
 }
 
 void TestRecords::deepValuesCompareAndGo() {
@@ -142,8 +142,8 @@ void TestRecords::deepValuesCompareAndGo() {
     const RecordObject a = nestedLists(100000, RecordObject(1));
     const RecordObject b = nestedLists(100000, RecordObject(1));
     const RecordObject c = nestedLists(100000, RecordObject(1.0));
-    QVERIFY(records::sameValue(a, b));
-    QVERIFY(!records::sameValue(a, c));
+    QVERIFY(recordObject::sameValue(a, b));
+    QVERIFY(!recordObject::sameValue(a, c));
 }
 
 QTEST_APPLESS_MAIN(TestRecords)

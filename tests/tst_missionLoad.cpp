@@ -808,7 +808,7 @@ void MissionLoadTest::hintAfterMarkingAndLoadingAgain() {
 
     // Marked with the README's command, in the mission folder.
     QCOMPARE(runShellScript(QStringLiteral("f=db/types.xml\n") + readmeCommand, f.mission()), 0);
-    QVERIFY(typesXml::hasTypesPrefix(f.mission(QStringLiteral("db/types.xml"))));
+    QVERIFY(typesPrefix::hasTypesPrefix(f.mission(QStringLiteral("db/types.xml"))));
     QVERIFY(QFileInfo::exists(f.mission(QStringLiteral("db/types.xml.bak"))));
 
     // Loaded again, the file is not examined again, and the hint says so.

@@ -78,7 +78,7 @@ QString disagreement(const QString& text, const RecordObject& price, const Recor
         meant = priceFields::priceFromText(text);
     if (!meant)
         return QStringLiteral("the field shows \"%1\", which is no price").arg(text);
-    if (!records::sameValue(price, *meant)) {
+    if (!recordObject::sameValue(price, *meant)) {
         return QStringLiteral("the field shows \"%1\" but the record holds %2")
             .arg(text, QString::fromStdString(price.dump()));
     }
@@ -183,7 +183,7 @@ void TestPriceItemDetails::priceText_data() {
 void TestPriceItemDetails::priceText() {
     QFETCH(QByteArray, value);
     QFETCH(QString, text);
-    QCOMPARE(priceFields::priceText(json::read(value)), text);
+    QCOMPARE(priceFields::priceText(jsonReader::read(value)), text);
 }
 
 void TestPriceItemDetails::priceFromText_data() {
@@ -221,7 +221,7 @@ void TestPriceItemDetails::priceFromText() {
     QCOMPARE(price.has_value(), !value.isEmpty());
     if (price) {
         QVERIFY(price->is_number_integer());
-        QCOMPARE_RECORD(*price, json::read(value));
+        QCOMPARE_RECORD(*price, jsonReader::read(value));
     }
 }
 
@@ -256,7 +256,7 @@ void TestPriceItemDetails::quantityNumber() {
     QFETCH(QByteArray, value);
     QFETCH(bool, hasNumber);
     QFETCH(qint64, number);
-    const std::optional<qint64> result = priceFields::quantityNumber(json::read(value));
+    const std::optional<qint64> result = priceFields::quantityNumber(jsonReader::read(value));
     QCOMPARE(result.has_value(), hasNumber);
     if (result)
         QCOMPARE(*result, number);
@@ -387,20 +387,22 @@ void TestPriceItemDetails::showingWritesBackOnlyWhatChanged() {
 
     PriceItemEditor e;
     QVERIFY(e.exposed());
-    e.store().insertOrAssign(QStringLiteral("R"), json::read(record));
+    e.store().insertOrAssign(QStringLiteral("R"), jsonReader::read(record));
     e.controller().insertItemToTable(QStringLiteral("R"));
     setPanel(e.ui(), before);
-    QCOMPARE_RECORD(e.record(QStringLiteral("R")), json::read(record)); // nothing selected yet
+    QCOMPARE_RECORD(e.record(QStringLiteral("R")),
+                    jsonReader::read(record)); // nothing selected yet
     clickCell(e.ui().uniqueNameTable, 0);
     const Panel panel = panelOf(e.ui());
     QCOMPARE(panel.buyPrice, shown.buyPrice);
     QCOMPARE(panel.sellPrice, shown.sellPrice);
     QCOMPARE(panel.quantity, shown.quantity);
     QCOMPARE(panel.premium, shown.premium);
-    QCOMPARE_RECORD(e.record(QStringLiteral("R")), json::read(after));
+    QCOMPARE_RECORD(e.record(QStringLiteral("R")), jsonReader::read(after));
     // The side tables are shown all the same.
     QCOMPARE(e.column0(e.ui().addAttachment),
-             records::textList(records::member(json::read(after), "attachmentUniqueNames")));
+             recordObject::textList(
+                 recordObject::member(jsonReader::read(after), "attachmentUniqueNames")));
     QCOMPARE(e.ui().addOptional->rowCount(), 0);
 }
 
@@ -752,9 +754,9 @@ void TestPriceItemDetails::detachingRemovesTheRowsOwnName() {
     QVERIFY(e.exposed());
     e.createItems(
         {QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")});
-    *records::member(*e.store().find(QStringLiteral("A")), "attachmentUniqueNames") =
+    *recordObject::member(*e.store().find(QStringLiteral("A")), "attachmentUniqueNames") =
         parsed(R"(["X", "Y", "Z"])");
-    *records::member(*e.store().find(QStringLiteral("A")), "optionalAttachmentUniqueNames") =
+    *recordObject::member(*e.store().find(QStringLiteral("A")), "optionalAttachmentUniqueNames") =
         parsed(R"(["Z", "Y"])");
     clickCell(e.ui().uniqueNameTable, 0);
     QVERIFY(pressRowButton(e.ui().addAttachment, 0, 1));
@@ -882,7 +884,7 @@ void TestPriceItemDetails::vehicleRecordHasNoOptionalList() {
     clickCell(e.ui().uniqueNameTable, 1);
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 2));
     QCOMPARE(e.ui().addOptional->rowCount(), 0);
-    QVERIFY(!records::member(e.record(QStringLiteral("V")), "optionalAttachmentUniqueNames"));
+    QVERIFY(!recordObject::member(e.record(QStringLiteral("V")), "optionalAttachmentUniqueNames"));
     QVERIFY(pressRowButton(e.ui().uniqueNameTable, 0, 1));
     QCOMPARE_RECORD(e.record(QStringLiteral("V"))["attachmentUniqueNames"], parsed(R"(["A"])"));
 }

@@ -28,7 +28,7 @@ struct DumpEditor : PriceItemEditor {
         QTest::mouseClick(ui().addAllItems, Qt::LeftButton);
         return out.text();
     }
-    QByteArray freshDump() { return literal::formatStore(store()).toUtf8() + '\n'; }
+    QByteArray freshDump() { return literalNotation::formatStore(store()).toUtf8() + '\n'; }
     int rowOf(const QString& name) {
         return static_cast<int>(column0(ui().uniqueNameTable).indexOf(name));
     }
@@ -72,7 +72,7 @@ void TestPriceItemDumps::dumpShowsTheStoreAsItIs() {
     // The dump before the change.
     const QByteArray first = e.add(QStringLiteral("Before"));
     QCOMPARE(first, e.freshDump());
-    const QByteArray before = literal::format(e.record(changed)).toUtf8();
+    const QByteArray before = literalNotation::format(e.record(changed)).toUtf8();
 
     switch (change) {
     case TypedPrice:
@@ -117,11 +117,11 @@ void TestPriceItemDumps::dumpShowsTheStoreAsItIs() {
     }
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
     QVERIFY(e.store().contains(changed));
-    QVERIFY(literal::format(e.record(changed)).toUtf8() != before);
+    QVERIFY(literalNotation::format(e.record(changed)).toUtf8() != before);
 
     const QByteArray dump = e.add(QStringLiteral("After"));
     QCOMPARE(dump, e.freshDump());
-    QVERIFY(dump.contains(literal::format(e.record(changed)).toUtf8()));
+    QVERIFY(dump.contains(literalNotation::format(e.record(changed)).toUtf8()));
 }
 
 void TestPriceItemDumps::bulkAddDumpsGrowOneRecordEach() {
@@ -139,7 +139,7 @@ void TestPriceItemDumps::bulkAddDumpsGrowOneRecordEach() {
     int index = 0;
     for (const auto& [key, record] : std::as_const(e.store())) {
         growing.insertOrAssign(key, record);
-        QCOMPARE(dumps.at(index), literal::formatStore(growing));
+        QCOMPARE(dumps.at(index), literalNotation::formatStore(growing));
         ++index;
     }
 }

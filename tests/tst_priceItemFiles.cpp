@@ -44,7 +44,7 @@ void checkConfirmation(const SeenDialog& box, const QString& text,
 
 QString syntaxDescription(const QByteArray& bytes) {
     try {
-        json::read(bytes);
+        jsonReader::read(bytes);
     } catch (const JsonSyntaxError& error) {
         return error.description();
     }
@@ -213,7 +213,7 @@ void TestPriceItemFiles::exportOverwriteQuestion() {
                      QStringLiteral("R4"), QStringLiteral("R5")}) {
         const QByteArray bytes = readFixture(folder.filePath(name + QStringLiteral(".json")));
         if (written.contains(name))
-            QCOMPARE(bytes, json::write(e.record(name)));
+            QCOMPARE(bytes, jsonWriter::write(e.record(name)));
         else
             QCOMPARE(bytes, existing.contains(name) ? old : QByteArray());
     }
@@ -249,7 +249,7 @@ void TestPriceItemFiles::exportAsksAboutAFileMadeDuringAQuestion() {
     checkNotice(seen.last(), QStringLiteral("Export completed"));
     QCOMPARE(readFixture(folder.filePath(QStringLiteral("R1.json"))), old);
     QCOMPARE(readFixture(folder.filePath(QStringLiteral("R2.json"))),
-             json::write(e.record(QStringLiteral("R2"))));
+             jsonWriter::write(e.record(QStringLiteral("R2"))));
     QCOMPARE(readFixture(folder.filePath(QStringLiteral("R3.json"))), old);
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
@@ -336,7 +336,7 @@ void TestPriceItemFiles::exportStopsAtAShortWrite() {
     RecordObject& big = *e.store().find(QStringLiteral("Big"));
     for (int i = 0; i < 2000; ++i)
         big[priceItemRecord::key::attachments].push_back("attachment " + std::to_string(i));
-    const QByteArray first = json::write(e.record(QStringLiteral("First")));
+    const QByteArray first = jsonWriter::write(e.record(QStringLiteral("First")));
     QTemporaryDir folder;
     writeFixture(folder.filePath(QStringLiteral("Big.json")), "old");
     DialogAnswerer answerer;
@@ -389,7 +389,7 @@ void TestPriceItemFiles::exportReplacesSymbolicLinks() {
     const QFileInfo written(folder.filePath(QStringLiteral("item.json")));
     QVERIFY(!written.isSymLink());
     QVERIFY(written.isFile());
-    QCOMPARE(readFixture(written.filePath()), json::write(e.record(QStringLiteral("item"))));
+    QCOMPARE(readFixture(written.filePath()), jsonWriter::write(e.record(QStringLiteral("item"))));
     QCOMPARE(filesIn(folder.path()),
              (QStringList{QStringLiteral("item.json"), QStringLiteral("other.json")}));
     QCOMPARE(filesIn(elsewhere.path()),
@@ -573,17 +573,17 @@ void TestPriceItemFiles::importOfAMixedFolder() {
             failed << file;
             continue;
         }
-        const RecordObject value = json::read(bytes);
-        const RecordObject* name = records::member(value, "uniqueName");
+        const RecordObject value = jsonReader::read(bytes);
+        const RecordObject* name = recordObject::member(value, "uniqueName");
         if (!name || !name->is_string() ||
-            !records::member(value, "optionalAttachmentUniqueNames")) {
+            !recordObject::member(value, "optionalAttachmentUniqueNames")) {
             failed << file;
             continue;
         }
-        if (!keys.contains(records::textOf(*name)))
-            keys << records::textOf(*name);
-        rows << records::textOf(*name);
-        if (records::textOf(*name) == QStringLiteral("Dup"))
+        if (!keys.contains(recordObject::textOf(*name)))
+            keys << recordObject::textOf(*name);
+        rows << recordObject::textOf(*name);
+        if (recordObject::textOf(*name) == QStringLiteral("Dup"))
             lastDupFile = file;
     }
     QCOMPARE(syntaxDescription(""), QStringLiteral("Expecting value: line 1 column 1 (char 0)"));
@@ -604,9 +604,9 @@ void TestPriceItemFiles::importOfAMixedFolder() {
     QCOMPARE(e.storeKeys(), keys);
     QCOMPARE(e.column0(e.ui().uniqueNameTable), rows);
     QCOMPARE(rows.count(QStringLiteral("Dup")), 2);
-    QCOMPARE_RECORD(e.record(QStringLiteral("Dup")), json::read(files.value(lastDupFile)));
+    QCOMPARE_RECORD(e.record(QStringLiteral("Dup")), jsonReader::read(files.value(lastDupFile)));
     QCOMPARE_RECORD(e.record(QStringLiteral("Other name")),
-                    json::read(files.value(QStringLiteral("renamed.json"))));
+                    jsonReader::read(files.value(QStringLiteral("renamed.json"))));
 
     // The next export writes the renamed record under its unique name.
     QTemporaryDir out;

@@ -280,10 +280,10 @@ void TestPriceItemList::deletionCleansUpEveryReference() {
     PriceItemEditor e;
     QVERIFY(e.exposed());
     e.createItems({QStringLiteral("X"), QStringLiteral("Holder"), QStringLiteral("Other")});
-    *records::member(*e.store().find(QStringLiteral("Holder")), "attachmentUniqueNames") =
+    *recordObject::member(*e.store().find(QStringLiteral("Holder")), "attachmentUniqueNames") =
         parsed(R"(["X", "Y", "X"])");
-    *records::member(*e.store().find(QStringLiteral("Holder")), "optionalAttachmentUniqueNames") =
-        parsed(R"(["X"])");
+    *recordObject::member(*e.store().find(QStringLiteral("Holder")),
+                          "optionalAttachmentUniqueNames") = parsed(R"(["X"])");
     // A record without the two lists is passed over.
     e.store().insertOrAssign(QStringLiteral("Bare"), parsed(R"({"unique_name": "Bare"})"));
     e.store().insertOrAssign(QStringLiteral("Late"),

@@ -13,7 +13,7 @@
 namespace {
 
 QByteArray freshDump(const RecordStore& store) {
-    return literal::formatStore(store).toUtf8() + '\n';
+    return literalNotation::formatStore(store).toUtf8() + '\n';
 }
 
 RecordObject priceItem(const QString& name, std::size_t padding = 0) {

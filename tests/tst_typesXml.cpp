@@ -14,8 +14,8 @@
 
 using Records = QList<QStringList>;
 Q_DECLARE_METATYPE(Records)
-Q_DECLARE_METATYPE(typesXml::RootLook)
-Q_DECLARE_METATYPE(typesXml::HeadKind)
+Q_DECLARE_METATYPE(typesRoot::RootLook)
+Q_DECLARE_METATYPE(typesPrefix::HeadKind)
 
 namespace {
 
@@ -86,7 +86,7 @@ QByteArray commentOf(int size) {
 QByteArray rootAtChunkEnd(int gap) {
     const QByteArray fiveLines("<?xml version=\"1.0\"?>\n<!-- 2 -->\n<!-- 3 -->\n<!-- 4 -->\n"
                                "<!-- 5 -->\n");
-    const int rootAt = int(typesXml::defaultChunkSize) - 100;
+    const int rootAt = int(typesPrefix::defaultChunkSize) - 100;
     return fiveLines + commentOf(rootAt - static_cast<int>(fiveLines.size())) + "<types>" +
            QByteArray(gap, ' ') + "<type name=\"a\"/></types>\n";
 }
@@ -247,7 +247,7 @@ void TypesXmlTest::readsTypeFields() {
     // The cache content built straight from the parser is the records written.
     const std::vector<QStringList> records(expected.begin(), expected.end());
     QCOMPARE(typesXml::typesToCsv(xml, QStringLiteral("types.xml"), "\r\n"),
-             csv::writeCache(records, "\r\n"));
+             csvFormat::writeCache(records, "\r\n"));
 }
 
 void TypesXmlTest::honoursDeclaredEncoding() {
@@ -435,10 +435,10 @@ void TypesXmlTest::plainReaderAgreesWithExpat() {
     // documents.
     QFETCH(QByteArray, xml);
     QFETCH(bool, wellFormed);
-    typesXml::ListSink expat;
+    typesRecords::ListSink expat;
     bool expatRead = true;
     try {
-        typesXml::readWithExpat(xml, QStringLiteral("types.xml"), expat);
+        typesExpat::readWithExpat(xml, QStringLiteral("types.xml"), expat);
     } catch (const XmlError&) {
         expatRead = false;
     }
@@ -496,12 +496,12 @@ void TypesXmlTest::firstFiveLines() {
     QFETCH(int, result);
     // Chunk sizes that cut lines, breaks, sequences and the text apart.
     for (qint64 chunkSize :
-         {qint64(1), qint64(2), qint64(3), qint64(5), qint64(7), typesXml::defaultChunkSize}) {
+         {qint64(1), qint64(2), qint64(3), qint64(5), qint64(7), typesPrefix::defaultChunkSize}) {
         QBuffer buffer(&text);
         buffer.open(QIODevice::ReadOnly);
         try {
-            const bool found = typesXml::firstLinesContain(buffer, "Prefix=\"types\"", 5,
-                                                           QStringLiteral("x.xml"), chunkSize);
+            const bool found = typesPrefix::firstLinesContain(buffer, "Prefix=\"types\"", 5,
+                                                              QStringLiteral("x.xml"), chunkSize);
             QVERIFY2(result != Unreadable, qPrintable(QString::number(chunkSize)));
             QCOMPARE(found, result == Found);
         } catch (const EncodingError& error) {
@@ -515,7 +515,7 @@ void TypesXmlTest::longLinesAreBounded_data() {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QByteArray>("ending");
     QTest::addColumn<int>("result");
-    const qint64 bound = typesXml::firstLinesLookBytes;
+    const qint64 bound = typesPrefix::firstLinesLookBytes;
     const QByteArray marker = "Prefix=\"types\"";
     QTest::newRow("marker ends a line at the bound")
         << bound - marker.size() << marker << int(Found);
@@ -540,15 +540,15 @@ void TypesXmlTest::longLinesAreBounded() {
     GeneratedText device(size, ending);
     try {
         const bool found =
-            typesXml::firstLinesContain(device, "Prefix=\"types\"", 5, QStringLiteral("long"));
+            typesPrefix::firstLinesContain(device, "Prefix=\"types\"", 5, QStringLiteral("long"));
         QVERIFY(result != Unreadable);
         QCOMPARE(found, result == Found);
     } catch (const EncodingError& error) {
         QVERIFY2(result == Unreadable, qPrintable(error.message()));
     }
-    QVERIFY2(device.delivered <= typesXml::firstLinesLookBytes + 1,
+    QVERIFY2(device.delivered <= typesPrefix::firstLinesLookBytes + 1,
              qPrintable(QString::number(device.delivered)));
-    QVERIFY(device.largestRequest <= typesXml::defaultChunkSize);
+    QVERIFY(device.largestRequest <= typesPrefix::defaultChunkSize);
 }
 
 void TypesXmlTest::longLineFromFile() {
@@ -557,10 +557,10 @@ void TypesXmlTest::longLineFromFile() {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     const QByteArray marked = "<types Prefix=\"types\"/>";
-    file.write(QByteArray(int(typesXml::firstLinesLookBytes) - marked.size(), 'x'));
+    file.write(QByteArray(int(typesPrefix::firstLinesLookBytes) - marked.size(), 'x'));
     file.write(marked);
     file.close();
-    QVERIFY(typesXml::hasTypesPrefix(path));
+    QVERIFY(typesPrefix::hasTypesPrefix(path));
 }
 
 void TypesXmlTest::endlessFilesEndTheLook_data() {
@@ -591,7 +591,7 @@ void TypesXmlTest::endlessFilesEndTheLook() {
         QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
     }
     try {
-        QCOMPARE(typesXml::examineHead(path), typesXml::HeadKind::Other);
+        QCOMPARE(typesPrefix::examineHead(path), typesPrefix::HeadKind::Other);
     } catch (const MossfenError& error) {
         // Binary content may also be refused as text; either ends the look.
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
@@ -621,7 +621,7 @@ void TypesXmlTest::opensOnlyRegularFiles() {
     else
         QVERIFY(makeNonFile(path, kind));
     try {
-        typesXml::hasTypesPrefix(path);
+        typesPrefix::hasTypesPrefix(path);
         QFAIL("no error");
     } catch (const FileError& error) {
         QVERIFY2(error.message().contains(path), qPrintable(error.message()));
@@ -649,16 +649,16 @@ void TypesXmlTest::neverOpensWhatIsNotAFile() {
     }
     QVERIFY(watchable(fifo));
     const bool opened = openedWhile(
-        fifo, [&] { QVERIFY_EXCEPTION_THROWN(typesXml::examineHead(path), FileError); });
+        fifo, [&] { QVERIFY_EXCEPTION_THROWN(typesPrefix::examineHead(path), FileError); });
     QVERIFY(!opened);
 }
 
 void TypesXmlTest::lookAtRoot_data() {
-    using typesXml::RootLook;
+    using typesRoot::RootLook;
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<RootLook>("look");
-    const int prolog = typesXml::prologLookLimit;
-    const int child = typesXml::childLookLimit;
+    const int prolog = typesRoot::prologLookLimit;
+    const int child = typesRoot::childLookLimit;
     QTest::newRow("plain") << QByteArray("<types><type name=\"a\"/></types>")
                            << RootLook::TypesList;
     QTest::newRow("declaration, then cut off")
@@ -709,10 +709,10 @@ void TypesXmlTest::lookAtRoot_data() {
 }
 
 void TypesXmlTest::lookAtRoot() {
-    using typesXml::RootLook;
+    using typesRoot::RootLook;
     QFETCH(QByteArray, head);
     QFETCH(RootLook, look);
-    QCOMPARE(typesXml::lookAtRoot(head, true), look);
+    QCOMPARE(typesRoot::lookAtRoot(head, true), look);
     // Read piece by piece, a look answers as soon as it can and never
     // answers otherwise; the long heads are cut at a few places only.
     const auto headSize = static_cast<int>(head.size());
@@ -723,7 +723,7 @@ void TypesXmlTest::lookAtRoot() {
     for (const int size : cuts) {
         if (size < 0)
             continue;
-        const RootLook part = typesXml::lookAtRoot(head.left(size), false);
+        const RootLook part = typesRoot::lookAtRoot(head.left(size), false);
         QVERIFY2(part == RootLook::NeedMore || part == look, qPrintable(QString::number(size)));
     }
 }
@@ -744,18 +744,18 @@ void TypesXmlTest::lookAtRootNeedsMore_data() {
     QTest::newRow("character data") << QByteArray("<types><![CDATA[ <type/> ]]");
     // The child's '<' is the last byte within the bound; its name follows.
     QTest::newRow("child opening at the bound")
-        << "<types>" + QByteArray(typesXml::childLookLimit - 8, ' ') + "<";
+        << "<types>" + QByteArray(typesRoot::childLookLimit - 8, ' ') + "<";
 }
 
 void TypesXmlTest::lookAtRootNeedsMore() {
-    using typesXml::RootLook;
+    using typesRoot::RootLook;
     QFETCH(QByteArray, head);
-    QCOMPARE(typesXml::lookAtRoot(head, false), RootLook::NeedMore);
-    QCOMPARE(typesXml::lookAtRoot(head, true), RootLook::Other);
+    QCOMPARE(typesRoot::lookAtRoot(head, false), RootLook::NeedMore);
+    QCOMPARE(typesRoot::lookAtRoot(head, true), RootLook::Other);
 }
 
 void TypesXmlTest::examineHead_data() {
-    using typesXml::HeadKind;
+    using typesPrefix::HeadKind;
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<HeadKind>("kind");
     const QByteArray declaration("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -772,18 +772,18 @@ void TypesXmlTest::examineHead_data() {
     QTest::newRow("child past the first chunk")
         << rootAtChunkEnd(200) << HeadKind::UnmarkedTypesList;
     QTest::newRow("child past the bound")
-        << rootAtChunkEnd(typesXml::childLookLimit) << HeadKind::Other;
+        << rootAtChunkEnd(typesRoot::childLookLimit) << HeadKind::Other;
 }
 
 void TypesXmlTest::examineHead() {
-    using typesXml::HeadKind;
+    using typesPrefix::HeadKind;
     QFETCH(QByteArray, bytes);
     QFETCH(HeadKind, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.xml"));
     writeFixture(path, bytes);
-    QCOMPARE(typesXml::examineHead(path), kind);
-    QCOMPARE(typesXml::hasTypesPrefix(path), kind == HeadKind::TypesFile);
+    QCOMPARE(typesPrefix::examineHead(path), kind);
+    QCOMPARE(typesPrefix::hasTypesPrefix(path), kind == HeadKind::TypesFile);
 }
 
 void TypesXmlTest::examineHeadReadsABoundedHead() {
@@ -797,10 +797,10 @@ void TypesXmlTest::examineHeadReadsABoundedHead() {
     const qint64 before = bytesReadSoFar();
     if (before < 0)
         QSKIP("this system does not tell the bytes a process read");
-    QCOMPARE(typesXml::examineHead(path), typesXml::HeadKind::UnmarkedTypesList);
+    QCOMPARE(typesPrefix::examineHead(path), typesPrefix::HeadKind::UnmarkedTypesList);
     const qint64 read = bytesReadSoFar() - before;
-    QVERIFY2(read <= typesXml::rootLookBytes + 4096, qPrintable(QString::number(read)));
-    QVERIFY2(read > typesXml::defaultChunkSize, qPrintable(QString::number(read)));
+    QVERIFY2(read <= typesRoot::rootLookBytes + 4096, qPrintable(QString::number(read)));
+    QVERIFY2(read > typesPrefix::defaultChunkSize, qPrintable(QString::number(read)));
 }
 
 void TypesXmlTest::fieldBeyondTwoGibibytes() {
@@ -895,7 +895,8 @@ void TypesXmlTest::workGrowsWithTheFileOnly() {
         QVERIFY2(fault.isEmpty(), "no error");
         // One line per record (no field here holds a line break).
         QCOMPARE(int(csv.count('\n')), records);
-        const std::vector<QStringList> first = csv::readCache(csv.left(csv.indexOf('\n') + 1));
+        const std::vector<QStringList> first =
+            csvFormat::readCache(csv.left(csv.indexOf('\n') + 1));
         QCOMPARE(first.size(), size_t(1));
         QCOMPARE(first.front().size(), typesXml::fieldCount);
         QCOMPARE(first.front().at(0), QStringLiteral("a"));

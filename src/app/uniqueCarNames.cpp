@@ -158,7 +158,7 @@ void UniqueCarNames::tableItemClicked() {
     const QString category = carConfigRecord::categoryOf(*record);
     showCategory(category.isEmpty() ? addCategoryText() : category);
     updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable,
-                              records::textList(&carConfigRecord::membersOf(*record)));
+                              recordObject::textList(&carConfigRecord::membersOf(*record)));
 }
 
 void UniqueCarNames::addCategoryName(QTableWidgetItem* item) {
@@ -181,7 +181,7 @@ void UniqueCarNames::addCategoryNameToUniqueCarName(const QString& category) {
         m_mainPopups.showPopup(noConfigText());
         return;
     }
-    (*record)[carConfigRecord::key::category] = records::toStd(category);
+    (*record)[carConfigRecord::key::category] = recordObject::toStd(category);
     const int row = m_ui.carConfigTable->currentRow();
     if (row >= 0)
         m_ui.carConfigTable->setItem(row, ConfigCategoryColumn, new QTableWidgetItem(category));
@@ -195,7 +195,7 @@ void UniqueCarNames::addUniqueCarNameToTable(QTableWidgetItem* item) {
         m_mainPopups.showPopup(noConfigText());
         return;
     }
-    carConfigRecord::membersOf(*record).push_back(records::toStd(name));
+    carConfigRecord::membersOf(*record).push_back(recordObject::toStd(name));
     nameTable::appendRow(m_ui.uniqueCarNamesTable, name, deleteMemberAction());
 }
 
@@ -206,11 +206,11 @@ void UniqueCarNames::deleteUniqueCarNameFromTable(int /*row*/, const QString& na
         return;
     }
     RecordObject& members = carConfigRecord::membersOf(*record);
-    if (!records::removeFirstText(&members, name)) {
+    if (!recordObject::removeFirstText(&members, name)) {
         m_mainPopups.showPopup(QStringLiteral("%1 not found in Unique Car Names").arg(name));
         return;
     }
-    updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable, records::textList(&members));
+    updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable, recordObject::textList(&members));
 }
 
 void UniqueCarNames::updateUniqueCarNamesTable(QTableWidget* table, const QStringList& members) {

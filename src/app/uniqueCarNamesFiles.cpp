@@ -57,9 +57,9 @@ void UniqueCarNames::importCarConfigFolder(const QString& folder) {
     // an earlier file had its name.
     if (!configNames.isEmpty())
         updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable,
-                                  records::textList(&std::as_const(m_uniqueCarNamesData)
-                                                         .find(configNames.last())
-                                                         ->at(carConfigRecord::key::members)));
+                                  recordObject::textList(&std::as_const(m_uniqueCarNamesData)
+                                                              .find(configNames.last())
+                                                              ->at(carConfigRecord::key::members)));
 
     if (!failed.isEmpty())
         m_mainPopups.showPopup(

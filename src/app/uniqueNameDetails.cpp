@@ -59,9 +59,9 @@ void UniqueNameItems::showRecordFromList(const QString& name) {
     const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
-    updateAttachmentTable(m_ui.addAttachment, records::textList(records::member(
+    updateAttachmentTable(m_ui.addAttachment, recordObject::textList(recordObject::member(
                                                   *record, priceItemRecord::key::attachments)));
-    updateAttachmentTable(m_ui.addOptional, records::textList(records::member(
+    updateAttachmentTable(m_ui.addOptional, recordObject::textList(recordObject::member(
                                                 *record, priceItemRecord::key::optionals)));
 }
 
@@ -71,7 +71,7 @@ void UniqueNameItems::showPrice(QLineEdit* field, const QString& name, const cha
     const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
-    const RecordObject* price = records::member(*record, key);
+    const RecordObject* price = recordObject::member(*record, key);
     field->setText(price ? priceFields::priceText(*price) : QStringLiteral("0"));
 }
 
@@ -79,7 +79,7 @@ void UniqueNameItems::showQuantity(const QString& name) {
     const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
-    const RecordObject* quantity = records::member(*record, priceItemRecord::key::quantity);
+    const RecordObject* quantity = recordObject::member(*record, priceItemRecord::key::quantity);
     if (!quantity) {
         m_ui.quantityValue->setValue(1);
         return;
@@ -99,7 +99,7 @@ void UniqueNameItems::showPremium(const QString& name) {
     const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
-    const RecordObject* premium = records::member(*record, priceItemRecord::key::isPremium);
+    const RecordObject* premium = recordObject::member(*record, priceItemRecord::key::isPremium);
     if (!premium) {
         m_ui.isPremium->setChecked(false);
         return;
@@ -193,10 +193,10 @@ void UniqueNameItems::attachTo(QTableWidget* table, const char* key, const QStri
         return;
     // Records without the list (those of the vehicle list import lack the
     // optional list) take no entry.
-    RecordObject* list = records::member(*record, key);
+    RecordObject* list = recordObject::member(*record, key);
     if (!list || !list->is_array())
         return;
-    list->push_back(records::toStd(name));
+    list->push_back(recordObject::toStd(name));
     // Appended to whatever the side table shows now; it is not rebuilt.
     nameTable::appendRow(table, name, deleteActionFor(table));
 }
@@ -214,11 +214,11 @@ void UniqueNameItems::detachFrom(QTableWidget* table, const char* key, int rowPo
     PriceItemRecord* record = selectedRecord();
     if (!record)
         return;
-    if (!records::removeFirstText(records::member(*record, key), name))
+    if (!recordObject::removeFirstText(recordObject::member(*record, key), name))
         return;
     table->setRowHidden(rowPosition, true);
     table->clearSelection();
-    updateAttachmentTable(table, records::textList(records::member(*record, key)));
+    updateAttachmentTable(table, recordObject::textList(recordObject::member(*record, key)));
 }
 
 void UniqueNameItems::updateAttachmentTable(QTableWidget* tableWidget,

@@ -9,12 +9,12 @@ namespace carConfigRecord {
 CarConfigRecord newCarConfig(const QString& name, const QString& category,
                              const QStringList& members) {
     CarConfigRecord record = RecordObject::object();
-    record[key::uniqueName] = records::toStd(name);
-    record[key::category] = records::toStd(category);
+    record[key::uniqueName] = recordObject::toStd(name);
+    record[key::category] = recordObject::toStd(category);
     record[key::items] = RecordObject::array();
     RecordObject& list = record[key::members] = RecordObject::array();
     for (const QString& member : members)
-        list.push_back(records::toStd(member));
+        list.push_back(recordObject::toStd(member));
     return record;
 }
 
@@ -23,8 +23,8 @@ RecordObject& membersOf(CarConfigRecord& record) {
 }
 
 QString categoryOf(const CarConfigRecord& record) {
-    const RecordObject* stored = records::member(record, key::category);
-    return stored ? records::textOf(*stored) : QString();
+    const RecordObject* stored = recordObject::member(record, key::category);
+    return stored ? recordObject::textOf(*stored) : QString();
 }
 
 bool holdsRequiredKeys(const RecordObject& value) {
@@ -53,14 +53,14 @@ void keepPriceItemMembers(CarConfigRecord& record, const RecordStore& priceItems
     RecordObject& members = membersOf(record);
     RecordObject kept = RecordObject::array();
     for (RecordObject& member : members)
-        if (member.is_string() && priceItems.contains(records::textOf(member)))
+        if (member.is_string() && priceItems.contains(recordObject::textOf(member)))
             kept.push_back(std::move(member));
     members = std::move(kept);
 }
 
 void removeMember(RecordStore& carConfigs, const QString& name) {
     for (auto& [configName, record] : carConfigs)
-        records::removeFirstText(records::member(record, key::members), name);
+        recordObject::removeFirstText(recordObject::member(record, key::members), name);
 }
 
 } // namespace carConfigRecord

@@ -87,7 +87,7 @@ QStringList sortedNames(const Files& files) {
 }
 
 std::vector<QStringList> records(const Files& files, const QString& fileName) {
-    return csv::readCache(files.value(fileName));
+    return csvFormat::readCache(files.value(fileName));
 }
 
 void removeStaleTemporaries() {

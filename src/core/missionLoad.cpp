@@ -41,10 +41,10 @@ void MissionLoad::examine(const QString& path) {
     m_examined.insert(path);
     ++findings.examined;
     try {
-        const typesXml::HeadKind kind = typesXml::examineHead(path);
-        if (kind == typesXml::HeadKind::UnmarkedTypesList)
+        const typesPrefix::HeadKind kind = typesPrefix::examineHead(path);
+        if (kind == typesPrefix::HeadKind::UnmarkedTypesList)
             findings.addUnmarkedList(path);
-        if (kind != typesXml::HeadKind::TypesFile)
+        if (kind != typesPrefix::HeadKind::TypesFile)
             return;
         // A name no cache file can be named after is reported like a file
         // that cannot be read rather than stopping the conversion later.

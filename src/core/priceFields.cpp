@@ -64,7 +64,7 @@ QString priceText(const RecordObject& value) {
     if (value.is_number_integer())
         return QString::number(value.get<qint64>());
     if (value.is_string())
-        return records::textOf(value);
+        return recordObject::textOf(value);
     if (value.is_number_float())
         return QString::fromStdString(numberFormat::jsonFractional(value.get<double>()));
     return QString::fromStdString(
@@ -113,7 +113,7 @@ std::optional<qint64> quantityNumber(const RecordObject& value) {
         return static_cast<qint64>(number); // truncates toward zero
     }
     if (value.is_string()) {
-        const QString text = records::textOf(value);
+        const QString text = recordObject::textOf(value);
         if (!isSignedDigits(text))
             return std::nullopt;
         return saturatedSigned(text.at(0) == QLatin1Char('-'), magnitude(text));

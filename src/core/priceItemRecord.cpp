@@ -10,7 +10,7 @@ namespace {
 
 // Whether the list under `listKey` holds `name` as a text.
 bool lists(const RecordObject& record, const char* listKey, const std::string& name) {
-    const RecordObject* list = records::member(record, listKey);
+    const RecordObject* list = recordObject::member(record, listKey);
     if (!list || !list->is_array())
         return false;
     return std::any_of(list->begin(), list->end(), [&name](const RecordObject& element) {
@@ -22,8 +22,8 @@ bool lists(const RecordObject& record, const char* listKey, const std::string& n
 
 PriceItemRecord newPriceItem(const QString& name) {
     PriceItemRecord record = RecordObject::object();
-    record[key::uniqueName] = records::toStd(name);
-    record[key::type] = records::toStd(name);
+    record[key::uniqueName] = recordObject::toStd(name);
+    record[key::type] = recordObject::toStd(name);
     record[key::quantity] = 1.0;
     record[key::sellPrice] = 1;
     record[key::buyPrice] = 1;
@@ -34,28 +34,28 @@ PriceItemRecord newPriceItem(const QString& name) {
 }
 
 bool isPriceItemFile(const RecordObject& value) {
-    const RecordObject* name = records::member(value, key::uniqueName);
+    const RecordObject* name = recordObject::member(value, key::uniqueName);
     // A name that is not text cannot key the store or name a row.
-    return name && name->is_string() && records::member(value, key::attachments) &&
-           records::member(value, key::optionals);
+    return name && name->is_string() && recordObject::member(value, key::attachments) &&
+           recordObject::member(value, key::optionals);
 }
 
 void addMissingDetails(PriceItemRecord& record) {
     const std::pair<const char*, RecordObject> defaults[] = {
         {key::isPremium, false}, {key::buyPrice, 0}, {key::sellPrice, 0}, {key::quantity, 1}};
     for (const auto& [detail, value] : defaults)
-        if (!records::member(record, detail))
+        if (!recordObject::member(record, detail))
             record[detail] = value;
 }
 
 void removeFromAttachments(RecordStore& priceItems, const QString& name) {
-    const std::string text = records::toStd(name);
+    const std::string text = recordObject::toStd(name);
     for (const auto& [itemName, record] : std::as_const(priceItems)) {
         if (!lists(record, key::attachments, text) && !lists(record, key::optionals, text))
             continue;
         RecordObject* changed = priceItems.find(itemName);
-        records::removeFirstText(records::member(*changed, key::attachments), name);
-        records::removeFirstText(records::member(*changed, key::optionals), name);
+        recordObject::removeFirstText(recordObject::member(*changed, key::attachments), name);
+        recordObject::removeFirstText(recordObject::member(*changed, key::optionals), name);
     }
 }
 

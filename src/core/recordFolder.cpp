@@ -49,7 +49,7 @@ void exportStore(const RecordStore& store, const QString& folder,
                 if (!answer.write)
                     continue;
             }
-            writer.stage(fileName, json::write(record));
+            writer.stage(fileName, jsonWriter::write(record));
         }
     } catch (...) {
         // Should this fail too, its error is the one reported: then even the

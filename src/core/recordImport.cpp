@@ -18,7 +18,7 @@ Outcome unusable(const recordFolder::JsonFiles& files, int index, const QString&
 }
 
 Outcome store(RecordStore& store, RecordObject record, const char* nameKey) {
-    const QString key = records::textOf(record.at(nameKey));
+    const QString key = recordObject::textOf(record.at(nameKey));
     store.insertOrAssign(key, std::move(record));
     return {Outcome::Stored, key, QString()};
 }
@@ -29,7 +29,7 @@ Outcome priceItem(recordFolder::JsonFiles& files, int index, RecordStore& store)
     const QByteArray& bytes = files.read(index);
     RecordObject value;
     try {
-        value = json::read(bytes);
+        value = jsonReader::read(bytes);
     } catch (const JsonSyntaxError& error) {
         return unusable(files, index, error.description());
     }
@@ -41,7 +41,7 @@ Outcome priceItem(recordFolder::JsonFiles& files, int index, RecordStore& store)
 Outcome carConfig(recordFolder::JsonFiles& files, int index, RecordStore& store) {
     QString reason;
     try {
-        RecordObject config = json::read(files.read(index));
+        RecordObject config = jsonReader::read(files.read(index));
         if (!carConfigRecord::holdsRequiredKeys(config))
             return {Outcome::NotRecord, QString(), QString()};
         carConfigRecord::checkKinds(config);

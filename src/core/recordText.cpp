@@ -5,11 +5,11 @@
 namespace recordText {
 
 QString of(const RecordObject& value) {
-    return literal::format(value);
+    return literalNotation::format(value);
 }
 
 QString ofNames(const QStringList& names) {
-    return literal::formatList(names);
+    return literalNotation::formatList(names);
 }
 
 } // namespace recordText

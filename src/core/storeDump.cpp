@@ -139,7 +139,7 @@ void StoreDump::update() {
         if (!entry)
             continue; // removed before it was formatted
         m_scratch.assign(", ");
-        literal::appendEntry(m_scratch, entry->first, entry->second);
+        literalNotation::appendEntry(m_scratch, entry->first, entry->second);
         place(entry, m_scratch.data(), m_scratch.size());
     }
     m_pending.clear();
@@ -178,7 +178,7 @@ void StoreDump::relay(Chunk& chunk) {
         const std::size_t offset = fresh.size();
         if (slot.stale) {
             fresh += ", ";
-            literal::appendEntry(fresh, slot.entry->first, slot.entry->second);
+            literalNotation::appendEntry(fresh, slot.entry->first, slot.entry->second);
         } else {
             fresh.append(chunk.bytes, slot.offset, slot.length);
         }

@@ -22,7 +22,7 @@ namespace {
 // import with an error naming the vehicle.
 const RecordObject& required(const RecordObject& vehicle, const QString& itemName,
                              const char* key) {
-    const RecordObject* value = records::member(vehicle, key);
+    const RecordObject* value = recordObject::member(vehicle, key);
     if (!value)
         throw DataError(
             QStringLiteral("The vehicle '%1' has no '%2'").arg(itemName, QString::fromLatin1(key)));
@@ -45,24 +45,24 @@ RecordObject distinctAttachments(const RecordObject& attachments, const QString&
 } // namespace
 
 const RecordObject& vehiclesOf(const RecordObject& document) {
-    const RecordObject* vehicles = records::member(document, "vehicles");
+    const RecordObject* vehicles = recordObject::member(document, "vehicles");
     if (!vehicles || !vehicles->is_array())
         throw DataError(QStringLiteral("The vehicle list has no 'vehicles' array"));
     return *vehicles;
 }
 
 QString itemNameOf(const VehicleEntry& vehicle) {
-    const RecordObject* itemName = records::member(vehicle, "itemname");
+    const RecordObject* itemName = recordObject::member(vehicle, "itemname");
     if (!itemName)
         throw DataError(QStringLiteral("A vehicle has no 'itemname'"));
     if (!itemName->is_string())
         throw DataError(QStringLiteral("A vehicle's 'itemname' is not a text"));
-    return records::textOf(*itemName);
+    return recordObject::textOf(*itemName);
 }
 
 PriceItemRecord priceItemOf(const QString& itemName, const VehicleEntry& vehicle) {
     PriceItemRecord record = RecordObject::object();
-    record["unique_name"] = records::toStd(itemName);
+    record["unique_name"] = recordObject::toStd(itemName);
     record[priceItemRecord::key::sellPrice] = required(vehicle, itemName, "sellPrice");
     record[priceItemRecord::key::buyPrice] = required(vehicle, itemName, "buyCost");
     record[priceItemRecord::key::attachments] =
@@ -72,7 +72,7 @@ PriceItemRecord priceItemOf(const QString& itemName, const VehicleEntry& vehicle
 
 RecordObject readDocument(const QString& path) {
     const QString text = localText::decode(nativeFile::readRegular(path), path);
-    return json::read(text.toUtf8());
+    return jsonReader::read(text.toUtf8());
 }
 
 void convertToCsv(const RecordObject& document, RecordStore& converted) {

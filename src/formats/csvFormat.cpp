@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace csv {
+namespace csvFormat {
 
 QString quoteField(const QString& field) {
     bool needsQuotes = false;
@@ -292,4 +292,4 @@ std::vector<QStringList> readCache(const QByteArray& utf8) {
     return CacheReader<Utf8Text>(utf8.constData(), qtSize(utf8.size(), "A cache file")).read();
 }
 
-} // namespace csv
+} // namespace csvFormat

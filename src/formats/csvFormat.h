@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace csv {
+namespace csvFormat {
 
 // One field with minimal double-quote quoting: quoted only when it holds a
 // comma, a double quote, CR or LF; quotes inside doubled.
@@ -36,4 +36,4 @@ std::vector<QStringList> readCache(const QString& content);
 // whole content first.
 std::vector<QStringList> readCache(const QByteArray& utf8);
 
-} // namespace csv
+} // namespace csvFormat

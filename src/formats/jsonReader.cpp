@@ -148,7 +148,7 @@ private:
     }
 
     void enter(const char* at) {
-        if (++m_depth > json::maxDepth)
+        if (++m_depth > jsonLimits::maxDepth)
             fail("Maximum nesting depth exceeded", at);
     }
 
@@ -433,7 +433,7 @@ private:
 
 } // namespace
 
-namespace json {
+namespace jsonReader {
 
 RecordObject read(const QByteArray& utf8) {
     const qint64 invalid = utf8::firstInvalidByte(utf8.constData(), utf8.size());
@@ -445,4 +445,4 @@ RecordObject read(const QByteArray& utf8) {
     return Parser(utf8.constData(), utf8.size()).document();
 }
 
-} // namespace json
+} // namespace jsonReader

@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-namespace json {
+namespace jsonReader {
 
 // Reads one JSON document from UTF-8 bytes.
 // - A byte-order mark at the start is a syntax error ("Expecting value").
@@ -22,4 +22,4 @@ namespace json {
 // Only LF starts a new line; N counts characters (a CR LF counts two).
 RecordObject read(const QByteArray& utf8);
 
-} // namespace json
+} // namespace jsonReader

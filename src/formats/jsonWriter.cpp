@@ -48,7 +48,7 @@ void appendQuoted(std::string& out, const std::string& text) {
     out += '"';
 }
 
-class LayoutWriter : public records::ValueVisitor {
+class LayoutWriter : public ValueVisitor {
 public:
     explicit LayoutWriter(const char* lineBreak) : m_lineBreak(lineBreak) {}
 
@@ -77,10 +77,10 @@ public:
     }
 
     void open(const RecordObject& container, int depth) override {
-        if (depth >= json::maxDepth) {
+        if (depth >= jsonLimits::maxDepth) {
             throw DataError(
                 QStringLiteral("Nesting deeper than %1 levels cannot be written as JSON")
-                    .arg(json::maxDepth));
+                    .arg(jsonLimits::maxDepth));
         }
         m_out += container.is_object() ? '{' : '[';
     }
@@ -115,13 +115,13 @@ private:
 
 } // namespace
 
-namespace json {
+namespace jsonWriter {
 
 QByteArray write(const RecordObject& value, const char* lineBreak) {
     LayoutWriter writer(lineBreak);
-    records::walk(value, writer);
+    valueVisitor::walk(value, writer);
     const std::string& text = writer.text();
     return QByteArray(text.data(), qtSize(qint64(text.size()), "A JSON text"));
 }
 
-} // namespace json
+} // namespace jsonWriter

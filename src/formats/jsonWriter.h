@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-namespace json {
+namespace jsonWriter {
 
 // Writes `value` in the editor's JSON layout: 4-space indentation, one entry
 // per line, ": " between key and value, [] and {} for empty ones, raw UTF-8,
@@ -15,4 +15,4 @@ namespace json {
 // nesting deeper than maxDepth.
 QByteArray write(const RecordObject& value, const char* lineBreak = ::nativeLineBreak());
 
-} // namespace json
+} // namespace jsonWriter

@@ -22,14 +22,14 @@ void appendHexEscape(std::string& out, unsigned char byte) {
     out += kHex[byte & 0xF];
 }
 
-class LiteralWriter : public records::ValueVisitor {
+class LiteralWriter : public ValueVisitor {
 public:
     explicit LiteralWriter(std::string& out) : m_out(out) {}
 
     void scalar(const RecordObject& value) override {
         switch (value.type()) {
         case RecordObject::value_t::string:
-            literal::appendQuoted(m_out, value.get_ref<const std::string&>());
+            literalNotation::appendQuoted(m_out, value.get_ref<const std::string&>());
             break;
         case RecordObject::value_t::number_integer:
         case RecordObject::value_t::number_unsigned:
@@ -54,7 +54,7 @@ public:
         if (index > 0)
             m_out += ", ";
         if (key != nullptr) {
-            literal::appendQuoted(m_out, *key);
+            literalNotation::appendQuoted(m_out, *key);
             m_out += ": ";
         }
     }
@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-namespace literal {
+namespace literalNotation {
 
 std::string quoteText(const std::string& text) {
     std::string out;
@@ -123,7 +123,7 @@ void appendQuoted(std::string& out, const std::string& text) {
 
 void append(std::string& out, const RecordObject& value) {
     LiteralWriter writer(out);
-    records::walk(value, writer);
+    valueVisitor::walk(value, writer);
 }
 
 void appendEntry(std::string& out, const QString& key, const RecordObject& value) {
@@ -172,4 +172,4 @@ QString formatStore(const RecordStore& store) {
     return QString::fromStdString(out);
 }
 
-} // namespace literal
+} // namespace literalNotation

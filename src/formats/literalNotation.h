@@ -19,7 +19,7 @@
 // characters (U+0000-U+001F, U+007F-U+009F) as \xhh; U+2028 and U+2029 as
 // \u2028 and \u2029. Every other character stands as it is. Any depth of
 // nesting is written without recursion.
-namespace literal {
+namespace literalNotation {
 
 QString format(const RecordObject& value);
 QString formatList(const QStringList& texts);
@@ -34,4 +34,4 @@ void append(std::string& out, const RecordObject& value);
 // Appends one entry of the store dump: "'key': {...}".
 void appendEntry(std::string& out, const QString& key, const RecordObject& value);
 
-} // namespace literal
+} // namespace literalNotation

@@ -14,10 +14,10 @@ const QStringList& columns() {
 
 QString fieldText(const RecordObject& value) {
     if (value.is_string())
-        return records::toQt(value.get_ref<const std::string&>());
+        return recordObject::toQt(value.get_ref<const std::string&>());
     if (value.is_null())
         return QString();
-    return literal::format(value);
+    return literalNotation::format(value);
 }
 
 QString line(const RecordObject& vehicle) {
@@ -26,21 +26,22 @@ QString line(const RecordObject& vehicle) {
                             .arg(QString::fromUtf8(vehicle.type_name())));
     }
     for (const auto& entry : vehicle.items()) {
-        if (!columns().contains(records::toQt(entry.key()))) {
-            throw DataError(QStringLiteral("A vehicle entry holds a key that is not a column: %1")
-                                .arg(QString::fromStdString(literal::quoteText(entry.key()))));
+        if (!columns().contains(recordObject::toQt(entry.key()))) {
+            throw DataError(
+                QStringLiteral("A vehicle entry holds a key that is not a column: %1")
+                    .arg(QString::fromStdString(literalNotation::quoteText(entry.key()))));
         }
     }
     QStringList fields;
     for (const QString& column : columns()) {
-        const RecordObject* value = records::member(vehicle, column.toUtf8().constData());
+        const RecordObject* value = recordObject::member(vehicle, column.toUtf8().constData());
         fields.append(value == nullptr ? QString() : fieldText(*value));
     }
-    return csv::formatRecord(fields) + QStringLiteral("\r\n");
+    return csvFormat::formatRecord(fields) + QStringLiteral("\r\n");
 }
 
 QString headerLine() {
-    return csv::formatRecord(columns()) + QStringLiteral("\r\n");
+    return csvFormat::formatRecord(columns()) + QStringLiteral("\r\n");
 }
 
 } // namespace vehicleCsv

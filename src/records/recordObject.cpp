@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace records {
+namespace recordObject {
 
 QString textOf(const RecordObject& value) {
     return value.is_string() ? toQt(value.get_ref<const std::string&>()) : QString();
@@ -126,4 +126,4 @@ bool sameValue(const RecordObject& a, const RecordObject& b) {
     return true;
 }
 
-} // namespace records
+} // namespace recordObject

@@ -24,7 +24,7 @@ using PriceItemRecord = RecordObject;
 using CarConfigRecord = RecordObject;
 using VehicleEntry = RecordObject;
 
-namespace records {
+namespace recordObject {
 
 inline std::string toStd(const QString& text) {
     return text.toStdString();
@@ -55,4 +55,4 @@ bool removeFirstText(RecordObject* list, const QString& name);
 // 0.0 and -0.0 differ. Any depth of nesting is compared without recursion.
 bool sameValue(const RecordObject& a, const RecordObject& b);
 
-} // namespace records
+} // namespace recordObject

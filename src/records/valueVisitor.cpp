@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace records {
+namespace valueVisitor {
 
 namespace {
 
@@ -53,4 +53,4 @@ void walk(const RecordObject& value, ValueVisitor& visitor) {
     }
 }
 
-} // namespace records
+} // namespace valueVisitor

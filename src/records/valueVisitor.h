@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <string>
 
-namespace records {
-
 // Receives the parts of a value in document order from walk().
 class ValueVisitor {
 public:
@@ -21,8 +19,10 @@ public:
     virtual void close(const RecordObject& container, int depth) = 0;
 };
 
+namespace valueVisitor {
+
 // Visits `value` depth-first with an explicit stack, so any depth of
 // nesting is safe.
 void walk(const RecordObject& value, ValueVisitor& visitor);
 
-} // namespace records
+} // namespace valueVisitor

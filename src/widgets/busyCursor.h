@@ -33,7 +33,7 @@ private:
     QVector<QPointer<QWidget>> m_dialogs;
 };
 
-namespace busyDetail {
+namespace busyCursor {
 
 // A handler that runs with the busy cursor; it accepts exactly the argument
 // lists the wrapped handler accepts, so the guard's choice of the signal's
@@ -49,4 +49,4 @@ template <typename Handler> struct WithBusyCursor {
     }
 };
 
-} // namespace busyDetail
+} // namespace busyCursor

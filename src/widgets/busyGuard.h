@@ -11,5 +11,5 @@ template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection connectGuardedBusy(const Sender* sender, Signal signal,
                                            const QObject* context, Handler handler) {
     return connectGuarded(sender, signal, context,
-                          busyDetail::WithBusyCursor<Handler>{std::move(handler)});
+                          busyCursor::WithBusyCursor<Handler>{std::move(handler)});
 }

@@ -18,7 +18,7 @@ template <typename Work> void runGuarded(Work&& work) {
     }
 }
 
-namespace guardDetail {
+namespace guard {
 
 template <typename Handler, typename Tuple, std::size_t... I>
 constexpr bool invocableWithPrefix(std::index_sequence<I...>) {
@@ -43,7 +43,7 @@ void callWithPrefix(Handler& handler, Tuple& args) {
     }
 }
 
-} // namespace guardDetail
+} // namespace guard
 
 // The one way the editor connects a handler to a signal: every handler runs
 // under its own guard, so an error escaping it is reported at its own
@@ -55,8 +55,8 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, cons
         sender, signal, context, [handler = std::move(handler)](auto&&... args) mutable {
             auto arguments = std::forward_as_tuple(args...);
             runGuarded([&] {
-                guardDetail::callWithPrefix<Handler, decltype(arguments), sizeof...(args)>(
-                    handler, arguments);
+                guard::callWithPrefix<Handler, decltype(arguments), sizeof...(args)>(handler,
+                                                                                     arguments);
             });
         });
 }

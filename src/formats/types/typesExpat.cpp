@@ -19,7 +19,7 @@
 #endif
 #include <expat.h>
 
-namespace typesXml {
+namespace typesExpat {
 
 namespace {
 
@@ -30,7 +30,7 @@ enum class Stop { None, Malformed, TooLarge, NoRoom, UndefinedEntity, UnknownEnc
 // record builder.
 class TypesReader {
 public:
-    TypesReader(RecordBuilder& builder, const char* encoding)
+    TypesReader(typesRecords::RecordBuilder& builder, const char* encoding)
         : m_builder(builder), m_parser(XML_ParserCreateNS(encoding, '\x01')) {
         if (!m_parser)
             throw std::bad_alloc();
@@ -42,9 +42,10 @@ public:
         // Entities that expand inside the DTD, or in text the builder does
         // not ask for, are out of its sight: expat's own guard holds them to
         // the same proportions.
-        XML_SetBillionLaughsAttackProtectionMaximumAmplification(m_parser, float(expansionFactor));
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(m_parser,
+                                                                 float(typesXml::expansionFactor));
         XML_SetBillionLaughsAttackProtectionActivationThreshold(
-            m_parser, static_cast<unsigned long long>(expansionAllowance));
+            m_parser, static_cast<unsigned long long>(typesXml::expansionAllowance));
     }
     ~TypesReader() { XML_ParserFree(m_parser); }
     TypesReader(const TypesReader&) = delete;
@@ -147,7 +148,7 @@ private:
         return XML_STATUS_ERROR;
     }
 
-    RecordBuilder& m_builder;
+    typesRecords::RecordBuilder& m_builder;
     XML_Parser m_parser;
     Stop m_stop = Stop::None;
     bool m_textHandler = false;
@@ -171,37 +172,38 @@ QByteArray decodedAsUtf8(const QByteArray& bytes, const QByteArray& encoding) {
 [[noreturn]] void throwFault(const TypesReader& reader, Stop stop, const QByteArray& bytes,
                              const QString& fileName) {
     if (stop == Stop::TooLarge) {
-        throw XmlError(faultMessage(
+        throw XmlError(typesXmlFault::faultMessage(
             fileName, reader.line(), reader.column(),
             QStringLiteral("entity references and attribute defaults may expand to more than "
                            "%1 characters (the expansion limit for a file of %2 bytes)")
-                .arg(expansionLimit(bytes.size()))
+                .arg(typesXml::expansionLimit(bytes.size()))
                 .arg(bytes.size())));
     }
     if (stop == Stop::NoRoom) {
-        throw XmlError(faultMessage(
+        throw XmlError(typesXmlFault::faultMessage(
             fileName, reader.line(), reader.column(),
             QStringLiteral("a field, or the types together, hold more text than one piece of "
                            "text in the editor can keep")));
     }
     // The stream reader's words where it finds the fault too, as the
     // editor has always described them.
-    const QString described = streamReaderFault(bytes, fileName);
+    const QString described = typesXmlFault::streamReaderFault(bytes, fileName);
     if (!described.isNull())
         throw XmlError(described);
     QString reason = reader.errorText();
     if (stop == Stop::UndefinedEntity)
-        reason = undefinedEntity(QString::fromUtf8(reader.entityName()));
+        reason = typesXmlFault::undefinedEntity(QString::fromUtf8(reader.entityName()));
     else if (stop == Stop::UnknownEncoding)
         reason = QStringLiteral("Encoding %1 is unsupported")
                      .arg(QString::fromUtf8(reader.encodingName()));
-    throw XmlError(faultMessage(fileName, reader.line(), reader.column(), reason));
+    throw XmlError(typesXmlFault::faultMessage(fileName, reader.line(), reader.column(), reason));
 }
 
 } // namespace
 
-void readWithExpat(const QByteArray& bytes, const QString& fileName, RecordSink& sink) {
-    RecordBuilder builder(sink, expansionLimit(bytes.size()));
+void readWithExpat(const QByteArray& bytes, const QString& fileName,
+                   typesRecords::RecordSink& sink) {
+    typesRecords::RecordBuilder builder(sink, typesXml::expansionLimit(bytes.size()));
     TypesReader reader(builder, nullptr);
     const Stop stop = reader.parse(bytes);
     if (stop == Stop::None)
@@ -209,7 +211,8 @@ void readWithExpat(const QByteArray& bytes, const QString& fileName, RecordSink&
     if (stop == Stop::UnknownEncoding) {
         const QByteArray utf8 = decodedAsUtf8(bytes, reader.encodingName());
         if (!utf8.isEmpty()) {
-            RecordBuilder decodedBuilder(sink, expansionLimit(bytes.size()));
+            typesRecords::RecordBuilder decodedBuilder(sink,
+                                                       typesXml::expansionLimit(bytes.size()));
             TypesReader decoded(decodedBuilder, "UTF-8");
             const Stop decodedStop = decoded.parse(utf8);
             if (decodedStop == Stop::None)
@@ -220,4 +223,4 @@ void readWithExpat(const QByteArray& bytes, const QString& fileName, RecordSink&
     throwFault(reader, stop, bytes, fileName);
 }
 
-} // namespace typesXml
+} // namespace typesExpat

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace typesXml {
+namespace typesPlain {
 
 namespace {
 
@@ -77,7 +77,7 @@ bool same(const Span& a, const Span& b) {
 
 class PlainReader {
 public:
-    PlainReader(const QByteArray& bytes, RecordBuilder& builder)
+    PlainReader(const QByteArray& bytes, typesRecords::RecordBuilder& builder)
         : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_builder(builder) {}
 
     bool read() {
@@ -344,7 +344,7 @@ private:
 
     const char* m_p;
     const char* m_end;
-    RecordBuilder& m_builder;
+    typesRecords::RecordBuilder& m_builder;
     // Up to this many attributes are compared with each other directly.
     static constexpr size_t pairwiseAttributes = 8;
 
@@ -356,10 +356,10 @@ private:
 
 } // namespace
 
-bool readPlainDocument(const QByteArray& bytes, RecordBuilder& builder) {
+bool readPlainDocument(const QByteArray& bytes, typesRecords::RecordBuilder& builder) {
     if (!allowedCharacters(bytes.constData(), bytes.size()))
         return false;
     return PlainReader(bytes, builder).read();
 }
 
-} // namespace typesXml
+} // namespace typesPlain

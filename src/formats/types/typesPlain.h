@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-namespace typesXml {
+namespace typesPlain {
 
 // Reads a document that keeps to plain XML: UTF-8, no document type
 // declaration, no namespaces, no references, no CDATA sections, no
@@ -13,6 +13,6 @@ namespace typesXml {
 // builder part of it or nothing, as soon as it meets anything else or
 // anything that is not well-formed: the full reader then reads the whole
 // document again and decides.
-bool readPlainDocument(const QByteArray& bytes, RecordBuilder& builder);
+bool readPlainDocument(const QByteArray& bytes, typesRecords::RecordBuilder& builder);
 
-} // namespace typesXml
+} // namespace typesPlain

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace typesXml {
+namespace typesPrefix {
 
 namespace {
 
@@ -168,17 +168,17 @@ bool hasTypesPrefix(const QString& path) {
 
 HeadKind examineHead(const QString& path) {
     DescriptorDevice file(nativeFile::openRegular(path, QStringLiteral("open")), &headBuffer(),
-                          rootLookBytes);
+                          typesRoot::rootLookBytes);
     if (firstLinesContain(file, typesMarker(), 5, path))
         return HeadKind::TypesFile;
     // The first-lines test has mostly read all the look needs: a file of up
     // to one chunk whole, or the chunk that holds its first lines.
-    RootLook look = lookAtRoot(file.head(), file.headComplete());
-    if (look == RootLook::NeedMore) {
+    typesRoot::RootLook look = typesRoot::lookAtRoot(file.head(), file.headComplete());
+    if (look == typesRoot::RootLook::NeedMore) {
         file.completeHead(path);
-        look = lookAtRoot(file.head(), true);
+        look = typesRoot::lookAtRoot(file.head(), true);
     }
-    return look == RootLook::TypesList ? HeadKind::UnmarkedTypesList : HeadKind::Other;
+    return look == typesRoot::RootLook::TypesList ? HeadKind::UnmarkedTypesList : HeadKind::Other;
 }
 
-} // namespace typesXml
+} // namespace typesPrefix

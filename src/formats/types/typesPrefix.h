@@ -7,7 +7,7 @@ class QIODevice;
 
 // Recognising a types file by its first lines, and an unmarked item type
 // list by its root element.
-namespace typesXml {
+namespace typesPrefix {
 
 // How many bytes the first-lines reader takes from a device at once.
 constexpr qint64 defaultChunkSize = 64 * 1024;
@@ -43,7 +43,7 @@ bool hasTypesPrefix(const QString& path);
 // What the scan learns from the start of an XML file.
 enum class HeadKind {
     TypesFile,         // `Prefix="types"` on one of its first five lines
-    UnmarkedTypesList, // no marker, but an item type list all the same (lookAtRoot)
+    UnmarkedTypesList, // no marker, but an item type list all the same (typesRoot::lookAtRoot)
     Other,
 };
 
@@ -53,4 +53,4 @@ enum class HeadKind {
 // after the first five lines are never decoded.
 HeadKind examineHead(const QString& path);
 
-} // namespace typesXml
+} // namespace typesPrefix

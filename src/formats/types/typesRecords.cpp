@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace typesXml {
+namespace typesRecords {
 
 namespace {
 
@@ -61,17 +61,17 @@ const char* nameAttribute(const char* const* attributes) {
 
 } // namespace
 
-bool CsvSink::record(const std::string (&fields)[fieldCount]) {
+bool CsvSink::record(const std::string (&fields)[typesXml::fieldCount]) {
     // The commas and the line break, then each field as it is written.
-    qint64 size = content.size() + (fieldCount - 1) + qint64(std::strlen(m_lineBreak));
+    qint64 size = content.size() + (typesXml::fieldCount - 1) + qint64(std::strlen(m_lineBreak));
     for (const std::string& field : fields)
-        size += csv::quotedSize(field.data(), qint64(field.size()));
+        size += csvFormat::quotedSize(field.data(), qint64(field.size()));
     if (size > largestQtSize)
         return false;
-    for (int i = 0; i < fieldCount; ++i) {
+    for (int i = 0; i < typesXml::fieldCount; ++i) {
         if (i > 0)
             content += ',';
-        csv::appendField(content, fields[i].data(), qint64(fields[i].size()));
+        csvFormat::appendField(content, fields[i].data(), qint64(fields[i].size()));
     }
     content += m_lineBreak;
     return true;
@@ -81,9 +81,9 @@ qint64 CsvSink::largestField() const {
     return largestQtSize;
 }
 
-bool ListSink::record(const std::string (&fields)[fieldCount]) {
+bool ListSink::record(const std::string (&fields)[typesXml::fieldCount]) {
     QStringList list;
-    list.reserve(fieldCount);
+    list.reserve(typesXml::fieldCount);
     // A byte-order mark in a value is a character like any other, and the
     // cache keeps it.
     for (const std::string& field : fields)
@@ -131,7 +131,7 @@ void RecordBuilder::appendPiece(int field, const char* piece) {
 }
 
 void RecordBuilder::beginType(const char* const* attributes) {
-    for (int i = 0; i < fieldCount; ++i) {
+    for (int i = 0; i < typesXml::fieldCount; ++i) {
         m_fields[i].clear();
         m_textSeen[i] = false;
         m_hasPiece[i] = false;
@@ -199,4 +199,4 @@ void RecordBuilder::characters(const char* text, qint64 size) {
         append(m_collecting, text, size);
 }
 
-} // namespace typesXml
+} // namespace typesRecords

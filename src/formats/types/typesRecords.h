@@ -10,7 +10,7 @@
 // Turning the elements of a types file, as a reader reports them, into the
 // 13 fields of each `type` child of the root. Shared by the readers
 // (typesPlain, typesExpat).
-namespace typesXml {
+namespace typesRecords {
 
 // Receives each type's fields as UTF-8.
 class RecordSink {
@@ -18,7 +18,7 @@ public:
     virtual ~RecordSink() = default;
     // Takes one type's fields; false, having taken nothing, when they would
     // not fit into what the sink holds.
-    virtual bool record(const std::string (&fields)[fieldCount]) = 0;
+    virtual bool record(const std::string (&fields)[typesXml::fieldCount]) = 0;
     // Forgets every record received.
     virtual void clear() = 0;
     // The most bytes one field may have for the sink to hold it.
@@ -30,7 +30,7 @@ public:
 class CsvSink : public RecordSink {
 public:
     explicit CsvSink(const char* lineBreak) : m_lineBreak(lineBreak) {}
-    bool record(const std::string (&fields)[fieldCount]) override;
+    bool record(const std::string (&fields)[typesXml::fieldCount]) override;
     void clear() override { content.clear(); }
     qint64 largestField() const override;
     QByteArray content;
@@ -43,7 +43,7 @@ private:
 // characters.
 class ListSink : public RecordSink {
 public:
-    bool record(const std::string (&fields)[fieldCount]) override;
+    bool record(const std::string (&fields)[typesXml::fieldCount]) override;
     void clear() override { records.clear(); }
     qint64 largestField() const override;
     std::vector<QStringList> records;
@@ -92,9 +92,9 @@ private:
     qint64 m_typeDepth = 0; // below the current `type`; its children are 1
     int m_collecting = -1;  // the text field whose element's leading text is being read
     bool m_flagsSeen = false;
-    bool m_textSeen[fieldCount] = {};
-    bool m_hasPiece[fieldCount] = {};
-    std::string m_fields[fieldCount];
+    bool m_textSeen[typesXml::fieldCount] = {};
+    bool m_hasPiece[typesXml::fieldCount] = {};
+    std::string m_fields[typesXml::fieldCount];
 };
 
-} // namespace typesXml
+} // namespace typesRecords

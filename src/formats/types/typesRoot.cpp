@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-namespace typesXml {
+namespace typesRoot {
 
 namespace {
 
@@ -240,4 +240,4 @@ RootLook lookAtRoot(const QByteArray& head, bool whole) {
     return RootLookReader(head, whole).look();
 }
 
-} // namespace typesXml
+} // namespace typesRoot

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace typesXml {
+namespace typesRoot {
 
 // What the first bytes of an XML document tell of its root element.
 enum class RootLook {
@@ -27,4 +27,4 @@ constexpr int rootLookBytes = prologLookLimit + childLookLimit + 8;
 // longer head of the same document.
 RootLook lookAtRoot(const QByteArray& head, bool whole);
 
-} // namespace typesXml
+} // namespace typesRoot

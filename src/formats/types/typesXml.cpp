@@ -11,26 +11,26 @@ namespace {
 
 // Most types files are plain XML, which a simpler reader takes in a
 // fraction of expat's time; expat reads everything else.
-void readRecords(const QByteArray& bytes, const QString& fileName, RecordSink& sink) {
+void readRecords(const QByteArray& bytes, const QString& fileName, typesRecords::RecordSink& sink) {
     {
-        RecordBuilder builder(sink, expansionLimit(bytes.size()));
-        if (readPlainDocument(bytes, builder))
+        typesRecords::RecordBuilder builder(sink, expansionLimit(bytes.size()));
+        if (typesPlain::readPlainDocument(bytes, builder))
             return;
     }
     sink.clear();
-    readWithExpat(bytes, fileName, sink);
+    typesExpat::readWithExpat(bytes, fileName, sink);
 }
 
 } // namespace
 
 std::vector<QStringList> parseTypes(const QByteArray& bytes, const QString& fileName) {
-    ListSink sink;
+    typesRecords::ListSink sink;
     readRecords(bytes, fileName, sink);
     return std::move(sink.records);
 }
 
 QByteArray typesToCsv(const QByteArray& bytes, const QString& fileName, const char* lineBreak) {
-    CsvSink sink(lineBreak);
+    typesRecords::CsvSink sink(lineBreak);
     readRecords(bytes, fileName, sink);
     return std::move(sink.content);
 }

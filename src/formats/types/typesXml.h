@@ -40,7 +40,7 @@ constexpr qint64 expansionLimit(qint64 fileSize) {
 // declare, or expands beyond the limit above.
 std::vector<QStringList> parseTypes(const QByteArray& bytes, const QString& fileName);
 
-// The same records written as the CSV cache content (csv::writeCache of
+// The same records written as the CSV cache content (csvFormat::writeCache of
 // parseTypes), built straight from the parser's UTF-8.
 QByteArray typesToCsv(const QByteArray& bytes, const QString& fileName, const char* lineBreak);
 

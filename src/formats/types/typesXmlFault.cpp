@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace typesXml {
+namespace typesXmlFault {
 
 namespace {
 
@@ -193,4 +193,4 @@ QString streamReaderFault(const QByteArray& bytes, const QString& fileName) {
     return faultMessage(fileName, reader.lineNumber(), reader.columnNumber(), reader.errorString());
 }
 
-} // namespace typesXml
+} // namespace typesXmlFault

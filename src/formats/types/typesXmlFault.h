@@ -5,7 +5,7 @@
 
 // The description of a types file that does not convert: the file, where
 // the reading stopped and why.
-namespace typesXml {
+namespace typesXmlFault {
 
 // "<fileName>: line <line>, column <column>: <reason>"
 QString faultMessage(const QString& fileName, qint64 line, qint64 column, const QString& reason);
@@ -23,4 +23,4 @@ QString undefinedEntity(const QString& name);
 // megabytes). The document is handed to the reader a piece at a time.
 QString streamReaderFault(const QByteArray& bytes, const QString& fileName);
 
-} // namespace typesXml
+} // namespace typesXmlFault
