@@ -32,20 +32,40 @@ ensure_sources() {
     "${sudo_cmd[@]}" apt-get update -qq
 }
 
-# Unpacks Debian's source of package $1 into folder $2 (with Debian's
-# patches applied) and prints the source folder.
-unpack_source() {
-    local package="$1" into="$2"
-    ensure_sources "$package"
-    rm -rf "$into"
-    mkdir -p "$into"
-    (cd "$into" && apt-get source -qq "$package" >/dev/null)
-    find "$into" -mindepth 1 -maxdepth 1 -type d | head -n 1
+# The versions of package $1's source that the archive lists, newest first.
+source_versions() {
+    ensure_sources "$1"
+    apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -uVr
 }
 
-source_version() {
-    ensure_sources "$1"
-    apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -n 1
+# The folder of a finished build of package $1 with configure key $2 in the
+# cache, for the newest listed version that has one; nothing when none has.
+cached_build() {
+    local version
+    for version in $(source_versions "$1"); do
+        if [ -f "$windows_cache/$3-$version-$2/.complete" ]; then
+            echo "$windows_cache/$3-$version-$2"
+            return
+        fi
+    done
+}
+
+# Unpacks Debian's source of package $1 into folder $2 (with Debian's
+# patches applied), trying the listed versions newest first: a mirror may
+# no longer hold every file of the newest. Prints the version and the
+# source folder.
+unpack_source() {
+    local package="$1" into="$2" version
+    for version in $(source_versions "$package"); do
+        rm -rf "$into"
+        mkdir -p "$into"
+        if (cd "$into" && apt-get source -qq "$package=$version" >/dev/null 2>&1); then
+            echo "$version $(find "$into" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+            return
+        fi
+    done
+    echo "No source of $package could be fetched" >&2
+    exit 1
 }
 
 # Qt: only what the editor and its tests need. Core, Gui, Widgets, Test,
@@ -62,13 +82,14 @@ qt_configure=(
     -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
     -no-feature-printer
 )
-qt_version="$(source_version qtbase-opensource-src)"
-qt_key="$(printf '%s\n' "$qt_version" "${qt_configure[@]}" | sha256sum | cut -c1-12)"
-qt_prefix="$windows_cache/qt-$qt_version-$qt_key"
-if [ ! -f "$qt_prefix/.complete" ]; then
-    echo "Building Qt $qt_version for Windows into $qt_prefix (once; about half an hour on two cores)"
+qt_key="$(printf '%s\n' "${qt_configure[@]}" | sha256sum | cut -c1-12)"
+qt_prefix="$(cached_build qtbase-opensource-src "$qt_key" qt)"
+if [ -z "$qt_prefix" ]; then
+    echo "Building Qt for Windows (once; about half an hour on two cores)"
     work="$windows_cache/work-qt-$qt_key"
-    src="$(unpack_source qtbase-opensource-src "$work/source")"
+    read -r qt_version src < <(unpack_source qtbase-opensource-src "$work/source")
+    [ -n "${src:-}" ] || exit 1
+    qt_prefix="$windows_cache/qt-$qt_version-$qt_key"
     mkdir -p "$work/build"
     rm -rf "$qt_prefix"
     (cd "$work/build" && "$src/configure" -prefix "$qt_prefix" "${qt_configure[@]}" >configure.log 2>&1) ||
@@ -91,14 +112,18 @@ expat_configure=(
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
     -DCMAKE_BUILD_TYPE=Release
 )
-expat_version="$(source_version expat)"
-expat_key="$(printf '%s\n' "$expat_version" "${expat_configure[@]}" | sha256sum | cut -c1-12)"
-expat_prefix="$windows_cache/expat-$expat_version-$expat_key"
-if [ ! -f "$expat_prefix/.complete" ]; then
-    echo "Building expat $expat_version for Windows into $expat_prefix"
+expat_key="$(printf '%s\n' "${expat_configure[@]}" | sha256sum | cut -c1-12)"
+expat_prefix="$(cached_build expat "$expat_key" expat)"
+if [ -z "$expat_prefix" ]; then
+    echo "Building expat for Windows"
     work="$windows_cache/work-expat-$expat_key"
-    src="$(unpack_source expat "$work/source")"
+    read -r expat_version src < <(unpack_source expat "$work/source")
+    [ -n "${src:-}" ] || exit 1
+    expat_prefix="$windows_cache/expat-$expat_version-$expat_key"
     [ -f "$src/expat/CMakeLists.txt" ] && src="$src/expat"
+    # Debian's patches test "#if XML_DTD == 1", as its own build defines it;
+    # expat's CMake configuration defines it without a value.
+    sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$src/expat_config.h.cmake"
     rm -rf "$expat_prefix"
     cmake -S "$src" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/mingwToolchain.cmake" \
