@@ -52,9 +52,13 @@ void TestCoreMissionLoad::scanAndConvert() {
     QCOMPARE(load.lastLoad()->examinedBefore, 3);
     QVERIFY(load.lastLoad()->loadedBefore);
     QCOMPARE(load.listed(), QStringList{types});
+    load.convert();
 
-    // A listed file that is gone leaves the list with the scan's line.
+    // A listed file that is gone leaves the list with the scan's line. It
+    // goes before the scan: from the scan on, the conversions ahead may read
+    // it at any moment.
     QVERIFY(QFile::remove(types));
+    load.scan(mission);
     load.convert();
     QVERIFY(load.listed().isEmpty());
     const QByteArray printed = output.text();
