@@ -6,7 +6,7 @@
 # source version and a hash of its configure line, so that later runs and
 # other clones reuse it. Prints nothing on a hit but the folders it uses.
 #
-# Sourced by windows.sh; sets qt_prefix and expat_prefix.
+# Sourced by windows.sh; sets qt_prefix, expat_prefix and json_prefix.
 #   MOSSFEN_WINDOWS_CACHE  the cache folder (default ~/.cache/mossfen-windows)
 set -euo pipefail
 windows_cache="${MOSSFEN_WINDOWS_CACHE:-$HOME/.cache/mossfen-windows}"
@@ -134,5 +134,35 @@ if [ -z "$expat_prefix" ]; then
     touch "$expat_prefix/.complete"
     rm -rf "$work"
 fi
+# nlohmann_json is header-only, but Debian's package configuration puts
+# /usr/include on the include path, which would bring glibc's headers into
+# the Windows build: its headers are copied into a prefix of their own, with
+# a package configuration that names only them.
+json_version="$(dpkg-query -W -f '${Version}' nlohmann-json3-dev)"
+json_prefix="$windows_cache/nlohmann_json-$json_version"
+if [ ! -f "$json_prefix/.complete" ]; then
+    rm -rf "$json_prefix"
+    mkdir -p "$json_prefix/include" "$json_prefix/share/cmake/nlohmann_json"
+    cp -r /usr/include/nlohmann "$json_prefix/include/"
+    upstream="${json_version%%-*}"
+    cat >"$json_prefix/share/cmake/nlohmann_json/nlohmann_jsonConfig.cmake" <<'CONFIG'
+if(NOT TARGET nlohmann_json::nlohmann_json)
+    add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+    get_filename_component(nlohmann_json_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+    set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+        INTERFACE_INCLUDE_DIRECTORIES "${nlohmann_json_prefix}/include")
+endif()
+CONFIG
+    cat >"$json_prefix/share/cmake/nlohmann_json/nlohmann_jsonConfigVersion.cmake" <<CONFIG
+set(PACKAGE_VERSION "$upstream")
+if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)
+    set(PACKAGE_VERSION_COMPATIBLE FALSE)
+else()
+    set(PACKAGE_VERSION_COMPATIBLE TRUE)
+endif()
+CONFIG
+    touch "$json_prefix/.complete"
+fi
 echo "Qt for Windows: $qt_prefix"
 echo "expat for Windows: $expat_prefix"
+echo "nlohmann_json for Windows: $json_prefix"

@@ -12,7 +12,6 @@
 #include <climits>
 #include <csignal>
 #include <pthread.h>
-#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 
@@ -40,15 +39,15 @@ QByteArray joined(const QList<QByteArray>& pieces) {
 }
 
 // The system's view of `pieces`; they must outlive it.
-std::vector<iovec> vectorOf(QList<QByteArray>& pieces) {
-    std::vector<iovec> vector;
+std::vector<OutputPiece> vectorOf(QList<QByteArray>& pieces) {
+    std::vector<OutputPiece> vector;
     for (QByteArray& piece : pieces)
-        vector.push_back(iovec{piece.data(), static_cast<std::size_t>(piece.size())});
+        vector.push_back(OutputPiece{piece.data(), static_cast<std::size_t>(piece.size())});
     return vector;
 }
 
 int writeAll(int fd, QList<QByteArray>& pieces) {
-    std::vector<iovec> vector = vectorOf(pieces);
+    std::vector<OutputPiece> vector = vectorOf(pieces);
     return writePieces(fd, vector.data(), vector.size());
 }
 
@@ -124,8 +123,8 @@ void TestDiagnostics::writesEveryPieceInOrder_data() {
     QTest::newRow("only empty pieces") << QList<int>{0, 0, 0};
     QTest::newRow("empty pieces around others") << QList<int>{0, 5, 0, 0, 7, 0};
     QList<int> many;
-    for (int i = 0; i < 2 * IOV_MAX + 3; ++i)
-        many.append(1 + i % 5);
+    for (std::size_t i = 0; i < 2 * piecesPerCall + 3; ++i)
+        many.append(static_cast<int>(1 + i % 5));
     QTest::newRow("more pieces than one call takes") << many;
     QTest::newRow("a few large pieces") << QList<int>{1 << 20, 3, 1 << 21};
 }

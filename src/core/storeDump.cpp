@@ -5,8 +5,6 @@
 #include "formats/literalNotation.h"
 
 #include <algorithm>
-#include <climits>
-#include <sys/uio.h>
 #include <utility>
 
 namespace {
@@ -189,30 +187,30 @@ void StoreDump::relay(Chunk& chunk) {
     chunk.queued = false;
 }
 
-std::vector<iovec>& StoreDump::pieces() {
+std::vector<OutputPiece>& StoreDump::pieces() {
     update();
     static char open[] = "{";
     static char close[] = "}\n";
-    std::vector<iovec>& pieces = m_pieces;
+    std::vector<OutputPiece>& pieces = m_pieces;
     pieces.clear();
-    pieces.push_back(iovec{open, 1});
+    pieces.push_back(OutputPiece{open, 1});
     std::size_t skip = 2; // the ", " before the first entry
     for (const auto& chunk : m_chunks) {
-        pieces.push_back(iovec{chunk->bytes.data() + skip, chunk->bytes.size() - skip});
+        pieces.push_back(OutputPiece{chunk->bytes.data() + skip, chunk->bytes.size() - skip});
         skip = 0;
     }
-    pieces.push_back(iovec{close, 2});
+    pieces.push_back(OutputPiece{close, 2});
     return pieces;
 }
 
 int StoreDump::writeTo(int fd) {
-    std::vector<iovec>& pieces = this->pieces();
+    std::vector<OutputPiece>& pieces = this->pieces();
     if (m_batchDepth == 0)
         return writePieces(fd, pieces.data(), pieces.size());
-    if (fd != m_batchFd || m_batch.size() + pieces.size() > IOV_MAX)
+    if (fd != m_batchFd || m_batch.size() + pieces.size() > piecesPerCall)
         flushBatch();
     m_batchFd = fd;
-    if (pieces.size() > IOV_MAX)
+    if (pieces.size() > piecesPerCall)
         return writePieces(fd, pieces.data(), pieces.size());
     m_batch.insert(m_batch.end(), pieces.begin(), pieces.end());
     return 0;
@@ -240,7 +238,7 @@ void StoreDump::flushBatch() {
 
 QByteArray StoreDump::text() {
     QByteArray bytes;
-    for (const iovec& piece : pieces())
+    for (const OutputPiece& piece : pieces())
         bytes.append(static_cast<const char*>(piece.iov_base),
                      qtSize(qint64(piece.iov_len), "A dumped piece"));
     return bytes;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/diagnostics.h"
 #include "records/recordStore.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <memory>
 #include <string>
-#include <sys/uio.h>
 #include <vector>
 
 // The store dump, "{'key': {...}, 'key2': {...}}" and a line break, kept
@@ -72,7 +72,7 @@ private:
     void flushBatch();
     void markStale(Chunk& chunk);
     // Brings the chunks up to date; the dump as the pieces to write.
-    std::vector<iovec>& pieces();
+    std::vector<OutputPiece>& pieces();
 
     RecordStore* m_store;
     std::vector<std::unique_ptr<Chunk>> m_chunks;
@@ -80,8 +80,8 @@ private:
     // Entries to format, in store order; removed ones are null.
     std::vector<const RecordStore::Entry*> m_pending;
     QHash<const RecordStore::Entry*, Place> m_places;
-    std::vector<iovec> m_pieces;
-    std::vector<iovec> m_batch;
+    std::vector<OutputPiece> m_pieces;
+    std::vector<OutputPiece> m_batch;
     int m_batchDepth = 0;
     int m_batchFd = -1;
     int m_batchError = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cerrno>
-#include <unistd.h>
+#include "io/systemFile.h"
+
 #include <utility>
 
 // Closes a descriptor when it goes out of scope.
@@ -10,20 +10,20 @@ public:
     explicit Descriptor(int fd = -1) : m_fd(fd) {}
     ~Descriptor() {
         if (m_fd >= 0)
-            ::close(m_fd);
+            systemFile::close(m_fd);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_fd; }
     void reset(int fd) {
         if (m_fd >= 0)
-            ::close(m_fd);
+            systemFile::close(m_fd);
         m_fd = fd;
     }
-    // Closes now; returns 0 or the error of close().
-    int close() {
+    // Closes now; returns 0 or the error of closing.
+    systemFile::Error close() {
         const int fd = std::exchange(m_fd, -1);
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+        return fd >= 0 ? systemFile::close(fd) : 0;
     }
 
 private:

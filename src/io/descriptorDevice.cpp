@@ -2,9 +2,9 @@
 
 #include "base/mossfenError.h"
 
+#include "io/systemFile.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 DescriptorDevice::DescriptorDevice(int fd, std::vector<char>* head, int headLimit)
     : m_fd(fd), m_head(head), m_headLimit(head ? headLimit : 0) {
@@ -16,7 +16,7 @@ DescriptorDevice::DescriptorDevice(int fd, std::vector<char>* head, int headLimi
 }
 
 DescriptorDevice::~DescriptorDevice() {
-    ::close(m_fd);
+    systemFile::close(m_fd);
 }
 
 QByteArray DescriptorDevice::head() const {
@@ -33,18 +33,14 @@ void DescriptorDevice::completeHead(const QString& what) {
 }
 
 qint64 DescriptorDevice::readData(char* data, qint64 maxSize) {
-    for (;;) {
-        const ssize_t count = ::read(m_fd, data, static_cast<size_t>(maxSize));
-        if (count >= 0) {
-            m_ended = m_ended || count == 0;
-            keep(data, count);
-            return count;
-        }
-        if (errno != EINTR) {
-            setErrorString(systemReason(errno));
-            return -1;
-        }
+    qint64 count = 0;
+    if (const systemFile::Error error = systemFile::readSome(m_fd, data, maxSize, count)) {
+        setErrorString(systemFile::reason(error));
+        return -1;
     }
+    m_ended = m_ended || count == 0;
+    keep(data, count);
+    return count;
 }
 
 void DescriptorDevice::keep(const char* data, qint64 count) {

@@ -3,11 +3,9 @@
 #include "base/mossfenError.h"
 #include "io/nativeFile.h"
 
+#include "io/systemFile.h"
+
 #include <algorithm>
-#include <cstdint>
-#include <new>
-#include <sys/mman.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -21,11 +19,12 @@ std::size_t roundUp(std::size_t size, std::size_t step) {
 // The size of the regular file at `path` as it is now, or 0 when it cannot
 // be looked at or is not a regular file that fits.
 std::size_t currentSize(const QString& path) {
-    struct stat status {};
-    if (::stat(nativeFile::encodeName(path).constData(), &status) != 0 ||
-        !S_ISREG(status.st_mode) || status.st_size > largestFile)
+    systemFile::Status status;
+    if (systemFile::statusAt(systemFile::workingFolder, nativeFile::encodeName(path).constData(),
+                             true, status) != 0 ||
+        status.kind != systemFile::Kind::Regular || status.size > largestFile)
         return 0;
-    return static_cast<std::size_t>(status.st_size);
+    return static_cast<std::size_t>(status.size);
 }
 
 } // namespace
@@ -41,30 +40,16 @@ FileArena::FileArena(const QStringList& paths) {
         m_capacity = total;
         return;
     }
-    // Whole huge pages on a huge-page boundary: one more page mapped gives
-    // the room to move the start there; the rest is given back.
+    // Whole huge pages on a huge-page boundary.
     const std::size_t length = roundUp(total, hugePageSize);
-    void* mapped = ::mmap(nullptr, length + hugePageSize, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
-    auto* start = static_cast<char*>(mapped);
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    const std::size_t head = roundUp(address, hugePageSize) - address;
-    if (head > 0)
-        ::munmap(start, head);
-    ::munmap(start + head + length, hugePageSize - head);
-    m_block = start + head;
+    m_block = systemFile::allocateBlock(length, hugePageSize);
     m_mapped = length;
     m_capacity = total;
-    // Only a hint: where the system refuses it, the block stays in ordinary
-    // pages and works the same.
-    ::madvise(m_block, m_mapped, MADV_HUGEPAGE);
 }
 
 FileArena::~FileArena() {
     if (m_mapped > 0)
-        ::munmap(m_block, m_mapped);
+        systemFile::freeBlock(m_block, m_mapped);
     else
         delete[] m_block;
 }

@@ -7,46 +7,24 @@
 #include "io/nativeFile.h"
 #include "io/temporaryNames.h"
 
+#include "io/systemFile.h"
+
 #include <QFileInfo>
 #include <QSet>
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
-[[noreturn]] void fail(const QString& path, const char* action, int error) {
-    throw FileError(path, QString::fromLatin1(action), error);
-}
-
-// Writes all of `bytes`; returns 0 or the system's error. A write that stops
-// short is tried again, so the error is the one that stopped it.
-int writeFully(int fd, const char* data, qint64 size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return EIO;
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
+using systemFile::fail;
 
 // What stands at `name` in the folder `dirFd` (not following a link).
-std::optional<struct stat> entryAt(int dirFd, const QByteArray& name) {
-    struct stat info {};
-    if (::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+std::optional<systemFile::Status> entryAt(int dirFd, const QByteArray& name) {
+    systemFile::Status status;
+    if (systemFile::statusAt(dirFd, name.constData(), false, status) != 0)
         return std::nullopt;
-    return info;
+    return status;
 }
 
 // A new file with `bytes` under a name from `names` in the folder `dirFd`,
@@ -54,15 +32,16 @@ std::optional<struct stat> entryAt(int dirFd, const QByteArray& name) {
 // target in errors. The new file takes the permissions of a regular file it
 // replaces. Returns the temporary name.
 template <typename Path>
-QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing, const Path& path,
-                          const QByteArray& bytes, bool syncNow, TemporaryNames& names) {
-    mode_t mode = 0666;
+QByteArray writeTemporary(int dirFd, const std::optional<systemFile::Status>& existing,
+                          const Path& path, const QByteArray& bytes, bool syncNow,
+                          TemporaryNames& names) {
+    unsigned mode = 0666;
     bool keepMode = false;
     if (existing) {
-        if (S_ISDIR(existing->st_mode))
-            fail(path(), "write", EISDIR);
-        if (S_ISREG(existing->st_mode)) {
-            mode = existing->st_mode & 07777;
+        if (existing->kind == systemFile::Kind::Folder)
+            fail(path(), "write", systemFile::isAFolder());
+        if (existing->kind == systemFile::Kind::Regular) {
+            mode = existing->mode;
             keepMode = true;
         }
     }
@@ -71,29 +50,38 @@ QByteArray writeTemporary(int dirFd, const std::optional<struct stat>& existing,
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
         if (attempt > 0)
             names.draw();
-        if (const int error = names.next(dirFd, temporary))
+        if (const systemFile::Error error = names.next(dirFd, temporary))
             fail(path(), "write", error);
-        file.reset(::openat(dirFd, temporary.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            keepMode ? 0600 : mode));
-        if (file.get() < 0 && errno != EEXIST)
-            fail(path(), "write", errno);
+        int fd = -1;
+        const systemFile::Error error =
+            systemFile::createNew(dirFd, temporary.constData(), keepMode ? 0600 : mode, fd);
+        file.reset(fd);
+        if (error && !systemFile::alreadyExists(error))
+            fail(path(), "write", error);
     }
     if (file.get() < 0)
-        fail(path(), "write", EEXIST);
-    int error = writeFully(file.get(), bytes.constData(), bytes.size());
-    if (!error && keepMode && ::fchmod(file.get(), mode) != 0)
-        error = errno;
-    if (!error && syncNow && ::fdatasync(file.get()) != 0)
-        error = errno;
-    const int closeError = file.close();
+        fail(path(), "write", systemFile::tooManyNames());
+    systemFile::Error error = systemFile::writeAll(file.get(), bytes.constData(), bytes.size());
+    if (!error && keepMode)
+        error = systemFile::setMode(file.get(), mode);
+    if (!error && syncNow)
+        error = systemFile::syncFile(file.get());
+    const systemFile::Error closeError = file.close();
     if (!error)
         error = closeError;
     if (error) {
-        ::unlinkat(dirFd, temporary.constData(), 0);
+        systemFile::removeAt(dirFd, temporary.constData());
         fail(path(), "write", error);
     }
     return temporary;
+}
+
+// Opens the folder `path` to write into it; FileError naming `named`.
+int openFolder(const QString& path, const QString& named, const char* action) {
+    int fd = -1;
+    if (const systemFile::Error error = systemFile::openFolder(path, fd))
+        fail(named, action, error);
+    return fd;
 }
 
 } // namespace
@@ -102,9 +90,7 @@ namespace fileIo {
 
 void writeAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
-    const Descriptor folder(nativeFile::openFolder(target.path()));
-    if (folder.get() < 0)
-        fail(path, "write", errno);
+    const Descriptor folder(openFolder(target.path(), path, "write"));
     const int folderFd = folder.get();
     // What a writer killed here before left behind goes first, as before
     // every export.
@@ -113,13 +99,13 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
     TemporaryNames names;
     const QByteArray temporary = writeTemporary(
         folderFd, entryAt(folderFd, name), [&] { return path; }, bytes, true, names);
-    if (::renameat(folderFd, temporary.constData(), folderFd, name.constData()) != 0) {
-        const int error = errno;
-        ::unlinkat(folderFd, temporary.constData(), 0);
+    if (const systemFile::Error error =
+            systemFile::renameAt(folderFd, temporary.constData(), name.constData())) {
+        systemFile::removeAt(folderFd, temporary.constData());
         fail(path, "write", error);
     }
-    if (::fsync(folderFd) != 0)
-        fail(path, "write", errno);
+    if (const systemFile::Error error = systemFile::syncFolder(folderFd))
+        fail(path, "write", error);
 }
 
 struct FolderWriter::State {
@@ -131,7 +117,7 @@ struct FolderWriter::State {
     TemporaryNames names;
     // What exists() last found.
     QByteArray lastName;
-    std::optional<struct stat> lastEntry;
+    std::optional<systemFile::Status> lastEntry;
     // Staged files not yet renamed: temporary name, final name.
     std::vector<std::pair<QByteArray, QByteArray>> staged;
     std::size_t renamed = 0;
@@ -139,9 +125,7 @@ struct FolderWriter::State {
 
 FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<State>()) {
     m_state->folder = folder;
-    m_state->folderFd.reset(nativeFile::openFolder(folder));
-    if (m_state->folderFd.get() < 0)
-        fail(folder, "write into", errno);
+    m_state->folderFd.reset(openFolder(folder, folder, "write into"));
     // One listing answers exists() for every name; without it (the folder
     // cannot be listed) each name is looked up on its own. What a writer
     // that crashed left in the folder goes first.
@@ -159,7 +143,7 @@ FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<Sta
 
 FolderWriter::~FolderWriter() {
     for (std::size_t i = m_state->renamed; i < m_state->staged.size(); ++i)
-        ::unlinkat(m_state->folderFd.get(), m_state->staged[i].first.constData(), 0);
+        systemFile::removeAt(m_state->folderFd.get(), m_state->staged[i].first.constData());
 }
 
 bool FolderWriter::exists(const QString& fileName) const {
@@ -181,39 +165,38 @@ void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
     QByteArray name = nativeFile::encodeName(fileName);
     // Nothing stood there a moment ago (no question came between): no need
     // to look again. After a question, look again.
-    const std::optional<struct stat> existing = name == m_state->lastName && !m_state->lastEntry
-                                                    ? std::nullopt
-                                                    : entryAt(m_state->folderFd.get(), name);
+    const std::optional<systemFile::Status> existing =
+        name == m_state->lastName && !m_state->lastEntry ? std::nullopt
+                                                         : entryAt(m_state->folderFd.get(), name);
     m_state->lastName.clear();
     // The path is only spelled out for an error.
     const auto path = [&] { return nativeFile::joinPath(m_state->folder, fileName); };
     // Room first, so that a temporary file once written is always known.
     if (m_state->staged.size() == m_state->staged.capacity())
         m_state->staged.reserve(2 * m_state->staged.size() + 16);
-    m_state->staged.emplace_back(
-        writeTemporary(m_state->folderFd.get(), existing, path, bytes, false, m_state->names),
-        std::move(name));
+    m_state->staged.emplace_back(writeTemporary(m_state->folderFd.get(), existing, path, bytes,
+                                                systemFile::syncsEachStagedFile(), m_state->names),
+                                 std::move(name));
 }
 
 void FolderWriter::commit() {
     if (m_state->renamed == m_state->staged.size())
         return;
     // Every byte on the disk before any name changes, then the names.
-    if (::syncfs(m_state->folderFd.get()) != 0)
-        fail(m_state->folder, "write into", errno);
+    if (const systemFile::Error error = systemFile::syncFileSystem(m_state->folderFd.get()))
+        fail(m_state->folder, "write into", error);
     for (; m_state->renamed < m_state->staged.size(); ++m_state->renamed) {
         const auto& [temporary, name] = m_state->staged[m_state->renamed];
-        if (::renameat(m_state->folderFd.get(), temporary.constData(), m_state->folderFd.get(),
-                       name.constData()) != 0) {
-            const int error = errno;
+        if (const systemFile::Error error = systemFile::renameAt(
+                m_state->folderFd.get(), temporary.constData(), name.constData())) {
             fail(nativeFile::joinPath(m_state->folder,
                                       nativeFile::decodeName(name.constData(), name.size())),
                  "write", error);
         }
     }
     m_state->names.release();
-    if (::fsync(m_state->folderFd.get()) != 0)
-        fail(m_state->folder, "write into", errno);
+    if (const systemFile::Error error = systemFile::syncFolder(m_state->folderFd.get()))
+        fail(m_state->folder, "write into", error);
 }
 
 QString decodeUtf8(const QByteArray& bytes, const QString& what) {

@@ -3,14 +3,10 @@
 #include "base/mossfenError.h"
 #include "base/utf8.h"
 
+#include "io/systemFile.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace nativeFile {
 
@@ -72,26 +68,25 @@ QString joinPath(const QString& folder, const QString& name) {
 namespace {
 
 // The reasons a non-regular file is refused with.
-QString notRegularReason(const struct stat& status) {
-    return S_ISDIR(status.st_mode) ? QStringLiteral("Is a directory")
-                                   : QStringLiteral("Not a regular file");
+QString notRegularReason(const systemFile::Status& status) {
+    return status.kind == systemFile::Kind::Folder ? QStringLiteral("Is a directory")
+                                                   : QStringLiteral("Not a regular file");
 }
 
 } // namespace
 
 QString notRegularFile(const QString& path) {
-    struct stat status {};
-    if (::stat(encodeName(path).constData(), &status) != 0) {
-        const int error = errno;
-        return error == ENOENT || error == ENOTDIR || error == ELOOP ? systemReason(error)
-                                                                     : QString();
+    systemFile::Status status;
+    if (const systemFile::Error error = systemFile::statusAt(
+            systemFile::workingFolder, encodeName(path).constData(), true, status)) {
+        return systemFile::notFound(error) ? systemFile::reason(error) : QString();
     }
-    return S_ISREG(status.st_mode) ? QString() : notRegularReason(status);
+    return status.kind == systemFile::Kind::Regular ? QString() : notRegularReason(status);
 }
 
 int openRegular(const QString& path, const QString& action) {
     return openRegularAt(
-        AT_FDCWD, encodeName(path).constData(), [&] { return path; }, action);
+        systemFile::workingFolder, encodeName(path).constData(), [&] { return path; }, action);
 }
 
 int openRegularAt(int folderFd, const char* name, const std::function<QString()>& path,
@@ -99,74 +94,39 @@ int openRegularAt(int folderFd, const char* name, const std::function<QString()>
     // What is not a regular file is refused before it is opened: opening a
     // device can have effects of its own, and opening a FIFO releases a
     // writer waiting on it.
-    struct stat status {};
-    if (::fstatat(folderFd, name, &status, 0) != 0) {
-        const int error = errno;
-        throw FileError(path(), action, error);
-    }
-    if (!S_ISREG(status.st_mode))
+    systemFile::Status status;
+    if (const systemFile::Error error = systemFile::statusAt(folderFd, name, true, status))
+        systemFile::fail(path(), action, error);
+    if (status.kind != systemFile::Kind::Regular)
         throw FileError(path(), action, notRegularReason(status));
-    // Something else may stand there by the time it is opened: O_NONBLOCK
-    // and O_NOCTTY keep that open from waiting or taking a terminal, and
-    // the type is checked again on what was opened.
-    const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        throw FileError(path(), action, error);
-    }
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    // Something else may stand there by the time it is opened: the open
+    // neither waits nor takes a terminal, and the type is checked again on
+    // what was opened.
+    int fd = -1;
+    if (const systemFile::Error error = systemFile::openForReading(folderFd, name, fd))
+        systemFile::fail(path(), action, error);
+    if (systemFile::statusOf(fd, status) != 0 || status.kind != systemFile::Kind::Regular) {
+        systemFile::close(fd);
         throw FileError(path(), action, notRegularReason(status));
     }
     if (size)
-        *size = status.st_size;
+        *size = status.size;
     return fd;
 }
 
-namespace {
-
-EntryKind kindOf(int folderFd, const dirent& entry) {
-    unsigned char type = entry.d_type;
-    if (type == DT_UNKNOWN) {
-        struct stat status {};
-        if (::fstatat(folderFd, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return EntryKind::Other;
-        type = S_ISREG(status.st_mode)   ? DT_REG
-               : S_ISDIR(status.st_mode) ? DT_DIR
-               : S_ISLNK(status.st_mode) ? DT_LNK
-                                         : DT_UNKNOWN;
-    }
-    switch (type) {
-    case DT_REG:
-        return EntryKind::Regular;
-    case DT_DIR:
-        return EntryKind::Folder;
-    case DT_LNK:
-        return EntryKind::Link;
-    default:
-        return EntryKind::Other;
-    }
-}
-
-} // namespace
-
-int openFolder(const QString& path) {
-    return ::open(encodeName(path.isEmpty() ? QStringLiteral(".") : path).constData(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-Folder::Folder(const QString& path, const QString& action) : m_path(path), m_fd(openFolder(path)) {
-    if (m_fd < 0)
-        throw FileError(path, action, errno);
+Folder::Folder(const QString& path, const QString& action) : m_path(path), m_fd(-1) {
+    if (const systemFile::Error error = systemFile::openFolder(path, m_fd))
+        systemFile::fail(path, action, error);
 }
 
 Folder::~Folder() {
-    ::close(m_fd);
+    systemFile::close(m_fd);
 }
 
 bool Folder::linkLeadsToFolder(const Entry& link) const {
-    struct stat status {};
-    return ::fstatat(m_fd, link.bytes.constData(), &status, 0) == 0 && S_ISDIR(status.st_mode);
+    systemFile::Status status;
+    return systemFile::statusAt(m_fd, link.bytes.constData(), true, status) == 0 &&
+           status.kind == systemFile::Kind::Folder;
 }
 
 std::vector<Entry> Folder::entries() const {
@@ -174,31 +134,19 @@ std::vector<Entry> Folder::entries() const {
 }
 
 std::vector<Entry> entriesAt(int folderFd, const QString& path) {
-    // A descriptor of its own, so that the listing starts at the beginning
-    // and the folder's own descriptor stays open after it.
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        throw FileError(path, QStringLiteral("list"), errno);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd), ::closedir);
-    if (!dir) {
-        const int error = errno;
-        ::close(listFd);
-        throw FileError(path, QStringLiteral("list"), error);
-    }
+    std::vector<systemFile::Listed> listed;
+    if (const systemFile::Error error = systemFile::list(folderFd, listed))
+        systemFile::fail(path, "list", error);
     std::vector<Entry> entries;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry)
-            break;
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        const int size = qtSize(qint64(std::strlen(entry->d_name)), "A name");
-        entries.push_back({QByteArray(entry->d_name, size), decodeName(entry->d_name, size),
-                           kindOf(folderFd, *entry)});
+    entries.reserve(listed.size());
+    for (systemFile::Listed& entry : listed) {
+        const EntryKind kind = entry.kind == systemFile::Kind::Regular  ? EntryKind::Regular
+                               : entry.kind == systemFile::Kind::Folder ? EntryKind::Folder
+                               : entry.kind == systemFile::Kind::Link   ? EntryKind::Link
+                                                                        : EntryKind::Other;
+        QString name = decodeName(entry.bytes.constData(), entry.bytes.size());
+        entries.push_back({std::move(entry.bytes), std::move(name), kind});
     }
-    if (const int error = errno; error != 0)
-        throw FileError(path, QStringLiteral("list"), error);
     return entries;
 }
 
@@ -218,13 +166,10 @@ QStringList namesEndingWith(const QString& folder, const QString& ending) {
 qint64 readUpTo(int fd, char* buffer, qint64 size, const std::function<QString()>& path) {
     qint64 got = 0;
     while (got < size) {
-        const ssize_t count = ::read(fd, buffer + got, static_cast<size_t>(size - got));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            const int error = errno;
-            throw FileError(path(), QStringLiteral("read"), error);
-        }
+        qint64 count = 0;
+        if (const systemFile::Error error =
+                systemFile::readSome(fd, buffer + got, size - got, count))
+            systemFile::fail(path(), "read", error);
         if (count == 0)
             break;
         got += count;
@@ -261,13 +206,16 @@ void readRest(int fd, QByteArray& bytes, const std::function<QString()>& path, q
 }
 
 void makeFolderUnlessPresent(const QString& path) {
-    if (::mkdir(encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
-        throw FileError(path, QStringLiteral("create"), errno);
+    if (const systemFile::Error error = systemFile::makeFolder(path);
+        error && !systemFile::alreadyExists(error))
+        systemFile::fail(path, "create", error);
 }
 
 bool isFolder(const QString& path) {
-    struct stat status {};
-    return ::stat(encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    systemFile::Status status;
+    return systemFile::statusAt(systemFile::workingFolder, encodeName(path).constData(), true,
+                                status) == 0 &&
+           status.kind == systemFile::Kind::Folder;
 }
 
 QByteArray readRegular(const QString& path) {
@@ -280,14 +228,14 @@ QByteArray readRegular(const QString& path) {
 
 OpenFile::OpenFile(const QString& path, const QString& action)
     : OpenFile(
-          AT_FDCWD, encodeName(path).constData(), [&] { return path; }, action) {}
+          systemFile::workingFolder, encodeName(path).constData(), [&] { return path; }, action) {}
 
 OpenFile::OpenFile(int folderFd, const char* name, const std::function<QString()>& path,
                    const QString& action)
     : m_fd(openRegularAt(folderFd, name, path, action, &m_size)) {}
 
 OpenFile::~OpenFile() {
-    ::close(m_fd);
+    systemFile::close(m_fd);
 }
 
 } // namespace nativeFile

@@ -37,14 +37,10 @@ QString notRegularFile(const QString& path);
 int openRegular(const QString& path, const QString& action);
 
 // The same for the entry `name` (its bytes) of the folder open at `folderFd`
-// (AT_FDCWD: the working folder); `path()` spells the file out for an error
+// (systemFile::workingFolder: the working folder); `path()` spells the file out for an error
 // and is only called then. With `size`, the file's size goes there.
 int openRegularAt(int folderFd, const char* name, const std::function<QString()>& path,
                   const QString& action, qint64* size = nullptr);
-
-// Opens the folder `path` (the empty path: the working folder) for openat()
-// and the like; the descriptor, or -1 with errno set.
-int openFolder(const QString& path);
 
 // What an entry of a folder is, as the listing tells it (a link is not
 // followed).

@@ -3,20 +3,15 @@
 #include "base/mossfenError.h"
 #include "io/descriptor.h"
 
+#include "io/systemFile.h"
 #include <QMap>
 #include <QRandomGenerator>
+
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-[[noreturn]] void fail(const QString& path, const char* action, int error) {
-    throw FileError(path, QString::fromLatin1(action), error);
-}
+using systemFile::fail;
 
 // The parts of the temporary names (see TemporaryNames).
 constexpr char temporaryStart[] = ".mossfen-";
@@ -46,61 +41,13 @@ QByteArray guardName(const QByteArray& prefix) {
     return prefix + '0' + temporaryEnd;
 }
 
-// Whether the descriptor `fd` is the file that stands at `name` in the
-// folder `dirFd` (not following a link): the name was not removed or
-// replaced since the file was opened.
-bool stillNamed(int dirFd, const QByteArray& name, int fd) {
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 &&
-           ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-// Takes an advisory lock on `fd`; waits for it unless `wait` is false.
-// Returns 0 or the system's error (EWOULDBLOCK: another holds it).
-int lock(int fd, bool wait) {
-    while (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
-}
-
-// Whether `error` from flock() says that the file system keeps no locks (a
-// network file system without its lock service, ...), rather than that
-// another holds the lock.
-bool locksUnsupported(int error) {
-    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS ||
-           error == EINVAL;
-}
-
-// The regular file of this user that stands at `name` in the folder `dirFd`
-// (a link is not followed), or nothing: what is not a regular file is never
-// opened, and another user's file is not the clean-up's to touch.
-std::optional<struct stat> ownRegularFile(int dirFd, const QByteArray& name) {
-    struct stat info {};
-    if (::fstatat(dirFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-        return std::nullopt;
-    return info;
-}
-
-// Opens and locks the guard `guard` of a group of temporary files in the
-// folder `dirFd` when that proves its writer gone: the guard is a regular
-// file of this user, still at its name, and its lock is free. Anything
-// else (a writer at work, a file system without locks, another user's
-// files, something that is not a regular file) proves nothing.
-bool lockStaleGuard(int dirFd, const QByteArray& guard, Descriptor& guardFd) {
-    const std::optional<struct stat> named = ownRegularFile(dirFd, guard);
-    if (!named)
-        return false;
-    guardFd.reset(::openat(dirFd, guard.constData(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat opened {};
-    return guardFd.get() >= 0 && ::fstat(guardFd.get(), &opened) == 0 &&
-           opened.st_dev == named->st_dev && opened.st_ino == named->st_ino &&
-           lock(guardFd.get(), false) == 0 && stillNamed(dirFd, guard, guardFd.get());
+// Whether a regular file of this user stands at `name` in the folder
+// `dirFd` (a link is not followed): what is not a regular file is never
+// removed, and another user's file is not the clean-up's to touch.
+bool ownRegularFile(int dirFd, const QByteArray& name) {
+    systemFile::Status status;
+    return systemFile::statusAt(dirFd, name.constData(), false, status) == 0 &&
+           status.kind == systemFile::Kind::Regular && status.ownedByUser;
 }
 
 // Removes the temporary files among `entries` of the folder `dirFd` whose
@@ -117,9 +64,8 @@ void removeStaleAt(int dirFd, const QString& folder,
         if (!prefix.isEmpty())
             groups[prefix].append(entry.bytes);
     }
-    const auto remove = [&](const QByteArray& name) {
-        if (::unlinkat(dirFd, name.constData(), 0) != 0 && errno != ENOENT) {
-            const int error = errno;
+    const auto failed = [&](const QByteArray& name, systemFile::Error error) {
+        if (error && !systemFile::notFound(error)) {
             fail(
                 nativeFile::joinPath(folder, nativeFile::decodeName(name.constData(), name.size())),
                 "remove", error);
@@ -130,16 +76,17 @@ void removeStaleAt(int dirFd, const QString& folder,
         // removes it last, so a group without its guard is not the
         // editor's: a file of the user's own that merely looks alike.
         const QByteArray guard = guardName(group.key());
-        Descriptor guardFd;
-        if (!lockStaleGuard(dirFd, guard, guardFd))
+        const Descriptor guardFd(systemFile::holdStaleGuard(dirFd, guard.constData()));
+        if (guardFd.get() < 0)
             continue;
         // The writer is gone: its files are left over. A file renamed into
         // place meanwhile is no longer of these names.
         for (const QByteArray& name : group.value()) {
             if (name != guard && ownRegularFile(dirFd, name))
-                remove(name);
+                failed(name, systemFile::removeAt(dirFd, name.constData()));
         }
-        remove(guard); // still locked here, so no writer takes it meanwhile
+        // Still held here, so that no writer takes it meanwhile.
+        failed(guard, systemFile::removeHeldGuard(dirFd, guard.constData(), guardFd.get()));
     }
 }
 
@@ -158,10 +105,8 @@ int TemporaryNames::next(int dirFd, QByteArray& name) {
 }
 
 void TemporaryNames::release() {
-    for (const auto& [fd, name] : m_guards) {
-        ::unlinkat(m_dirFd, name.constData(), 0);
-        ::close(fd);
-    }
+    for (const auto& [fd, name] : m_guards)
+        systemFile::releaseGuard(m_dirFd, name.constData(), fd);
     m_guards.clear();
     m_guarded = false;
 }
@@ -174,32 +119,18 @@ int TemporaryNames::guard() {
             m_prefix += letters[QRandomGenerator::global()->bounded(36)];
         m_prefix += '-';
         const QByteArray name = guardName(m_prefix);
-        const int fd = ::openat(m_dirFd, name.constData(),
-                                O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return errno;
-        // Where the file system keeps no locks, the names are written
-        // all the same; the clean-up then cannot prove any of them
-        // stale and leaves them.
-        if (const int error = lock(fd, true); error && !locksUnsupported(error)) {
-            ::unlinkat(m_dirFd, name.constData(), 0);
-            ::close(fd);
+        int fd = -1;
+        if (const systemFile::Error error = systemFile::makeGuard(m_dirFd, name.constData(), fd)) {
+            if (systemFile::alreadyExists(error))
+                continue;
             return error;
-        }
-        // A cleaner that took the lock first, before it was taken here,
-        // may have removed the new guard: then draw again.
-        if (!stillNamed(m_dirFd, name, fd)) {
-            ::close(fd);
-            continue;
         }
         m_guards.emplace_back(fd, name);
         m_count = 0;
         m_guarded = true;
         return 0;
     }
-    return EEXIST;
+    return systemFile::tooManyNames();
 }
 
 namespace temporaryNames {

@@ -15,7 +15,8 @@
 // draw.
 //
 // Before the first name of a draw, its guard file (the counter 0) is made
-// and locked (flock), and it stays locked until these names are done with:
+// and held (locked with flock; on Windows, kept open without sharing), and
+// it stays held until these names are done with:
 // a temporary file whose guard is locked belongs to a writer still at work
 // (in this process or another), one whose guard is not to a writer that
 // ended without removing it (see temporaryNames::removeStale).
