@@ -76,6 +76,16 @@ QByteArray writeTemporary(int dirFd, const std::optional<systemFile::Status>& ex
     return temporary;
 }
 
+// The name a file is known by in a folder: the name itself, or where the
+// system takes names that differ only in case for one (Windows) its text
+// case-folded.
+QByteArray nameKey(const QByteArray& name) {
+    if (!systemFile::namesIgnoreCase())
+        return name;
+    return nativeFile::encodeName(
+        nativeFile::decodeName(name.constData(), name.size()).toCaseFolded());
+}
+
 // Opens the folder `path` to write into it; FileError naming `named`.
 int openFolder(const QString& path, const QString& named, const char* action) {
     int fd = -1;
@@ -113,7 +123,11 @@ struct FolderWriter::State {
     Descriptor folderFd;
     // The names in the folder when the writer began, while nothing may have
     // changed it since (see recheck()).
+    // The names are the keys of nameKey.
     std::optional<QSet<QByteArray>> listing;
+    // Where names differ only in case for the system: the keys of the names
+    // staged, so that a later name of the same key is seen to stand there.
+    QSet<QByteArray> stagedKeys;
     TemporaryNames names;
     // What exists() last found.
     QByteArray lastName;
@@ -136,7 +150,7 @@ FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<Sta
     QSet<QByteArray> names;
     for (const nativeFile::Entry& entry : *entries) {
         if (!temporaryNames::isTemporary(entry.bytes))
-            names.insert(entry.bytes);
+            names.insert(nameKey(entry.bytes));
     }
     m_state->listing = std::move(names);
 }
@@ -149,7 +163,10 @@ FolderWriter::~FolderWriter() {
 bool FolderWriter::exists(const QString& fileName) const {
     childName::check(m_state->folder, fileName);
     m_state->lastName = nativeFile::encodeName(fileName);
-    if (m_state->listing && !m_state->listing->contains(m_state->lastName))
+    const QByteArray key = nameKey(m_state->lastName);
+    if (m_state->stagedKeys.contains(key))
+        m_state->lastEntry = systemFile::Status{}; // written by this writer already
+    else if (m_state->listing && !m_state->listing->contains(key))
         m_state->lastEntry.reset();
     else
         m_state->lastEntry = entryAt(m_state->folderFd.get(), m_state->lastName);
@@ -169,6 +186,8 @@ void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
         name == m_state->lastName && !m_state->lastEntry ? std::nullopt
                                                          : entryAt(m_state->folderFd.get(), name);
     m_state->lastName.clear();
+    if (systemFile::namesIgnoreCase())
+        m_state->stagedKeys.insert(nameKey(name));
     // The path is only spelled out for an error.
     const auto path = [&] { return nativeFile::joinPath(m_state->folder, fileName); };
     // Room first, so that a temporary file once written is always known.

@@ -37,7 +37,9 @@ public:
     // Whether anything (a file, a folder, a link, also a dangling one) stands
     // at `fileName` in the folder. Throws UnsafePathError for a name that
     // does not name a file directly in the folder (childName::check). Answered from one listing
-    // of the folder taken when the writer began, until recheck().
+    // of the folder taken when the writer began, until recheck(). Where the
+    // system takes names that differ only in case for one (Windows), a name
+    // staged by this writer stands there for every name of another case.
     bool exists(const QString& fileName) const;
     // The folder may have changed since the writer began (the user was asked
     // something meanwhile): exists() looks at the folder itself from now on.

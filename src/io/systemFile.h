@@ -37,6 +37,9 @@ Error noProgress();
 Error isAFolder();
 Error tooManyNames();
 
+// Whether names that differ only in case name one file (Windows).
+bool namesIgnoreCase();
+
 // The folder the process works in, for the calls that take a folder's
 // descriptor; names are then paths relative to it, or absolute.
 constexpr int workingFolder = -100;

@@ -98,6 +98,10 @@ Error tooManyNames() {
     return EEXIST;
 }
 
+bool namesIgnoreCase() {
+    return false;
+}
+
 Error statusAt(int folder, const char* name, bool followLinks, Status& status) {
     struct stat info {};
     if (::fstatat(folder, name, &info, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0)

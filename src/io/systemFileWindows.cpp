@@ -162,6 +162,10 @@ Error tooManyNames() {
     return ERROR_FILE_EXISTS;
 }
 
+bool namesIgnoreCase() {
+    return true;
+}
+
 Error statusAt(int folder, const char* name, bool followLinks, Status& status) {
     const HANDLE handle = openAttributes(pathAt(folder, name), followLinks);
     if (handle == INVALID_HANDLE_VALUE)
