@@ -7,7 +7,7 @@
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_catalogue
 #include "app/mossfenEditor.h"
-#include "base/lineBreak.h"
+#include "io/lineBreak.h"
 #include "catalogueFixture.h"
 #include "core/convertXmlToCsv.h"
 #include "formats/csvFormat.h"

@@ -22,7 +22,7 @@
 #include "app/loadFilesManager.h"
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
-#include "base/lineBreak.h"
+#include "io/lineBreak.h"
 #include "benchFloors.h"
 #include "formats/csvFormat.h"
 #include "formats/types/typesExpat.h"

@@ -1,6 +1,6 @@
 #include "core/conversionsAhead.h"
 
-#include "base/lineBreak.h"
+#include "io/lineBreak.h"
 #include "base/mossfenError.h"
 #include "core/convertXmlToCsv.h"
 #include "formats/types/typesXml.h"

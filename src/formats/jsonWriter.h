@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/lineBreak.h"
+#include "io/lineBreak.h"
 #include "formats/jsonLimits.h"
 #include "records/recordObject.h"
 
