@@ -4,7 +4,7 @@
 // regular file in the cache folder (a symbolic link standing at its name is replaced, never
 // followed). The files are put in place together at the end; a failure part-way leaves the
 // files before it in place, those after it as they were, none cut short and no temporary file.
-#include "base/lineBreak.h"
+#include "io/lineBreak.h"
 #include "base/mossfenError.h"
 #include "core/conversionsAhead.h"
 #include "core/convertXmlToCsv.h"
