@@ -1,0 +1,154 @@
+// The names an export writes under the rules of the platform it runs on: on
+// Windows a name the system cannot hold is refused with the record named and
+// nothing written for it, and two records whose names differ only in case
+// meet the overwrite question instead of one replacing the other; elsewhere
+// both are files of their own. The files are written with the platform's
+// line break.
+#include "base/mossfenError.h"
+#include "core/recordFolder.h"
+#include "formats/jsonReader.h"
+#include "io/lineBreak.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr bool onWindows = true;
+#else
+constexpr bool onWindows = false;
+#endif
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<none>");
+}
+
+RecordObject recordNamed(const char* name) {
+    RecordObject record = RecordObject::object();
+    record["name"] = name;
+    return record;
+}
+
+} // namespace
+
+class TestExportNames : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void namesDifferingInCase_data();
+    void namesDifferingInCase();
+    void namesWindowsCannotHold_data();
+    void namesWindowsCannotHold();
+    void filesUseTheNativeLineBreak();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_target;
+};
+
+void TestExportNames::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_target = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(m_target));
+}
+
+void TestExportNames::namesDifferingInCase_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("kept") << false;
+    QTest::newRow("overwritten") << true;
+}
+
+void TestExportNames::namesDifferingInCase() {
+    QFETCH(bool, overwrite);
+    RecordStore store;
+    store.insertOrAssign(QStringLiteral("Car"), recordNamed("first"));
+    store.insertOrAssign(QStringLiteral("car"), recordNamed("second"));
+    QStringList asked;
+    recordFolder::exportStore(store, m_target, [&](const QString& key) {
+        asked.append(key);
+        return recordFolder::OverwriteAnswer{overwrite, true};
+    });
+    QStringList files = QDir(m_target).entryList(QDir::Files | QDir::Hidden);
+    files.sort(Qt::CaseSensitive);
+    if (!onWindows) {
+        // Two files of their own: nothing was taken.
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(files, (QStringList{QStringLiteral("Car.json"), QStringLiteral("car.json")}));
+        return;
+    }
+    // The second name stands for the first file: the question is asked,
+    // and its answer alone decides which record the one file holds.
+    QCOMPARE(asked, QStringList{QStringLiteral("car")});
+    QCOMPARE(files.size(), 1);
+    const RecordObject written =
+        jsonReader::read(contentOf(m_target + QLatin1Char('/') + files.first()));
+    QCOMPARE(QString::fromStdString(written["name"].get<std::string>()),
+             overwrite ? QStringLiteral("second") : QStringLiteral("first"));
+}
+
+void TestExportNames::namesWindowsCannotHold_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("device name") << QStringLiteral("CON");
+    QTest::newRow("device name, lower case") << QStringLiteral("lpt1");
+    QTest::newRow("device name with an extension") << QStringLiteral("aux.cfg");
+    QTest::newRow("reserved character") << QStringLiteral("Car: red");
+    QTest::newRow("question mark") << QStringLiteral("Car?");
+    QTest::newRow("control character") << QStringLiteral("Car\x01");
+}
+
+void TestExportNames::namesWindowsCannotHold() {
+    QFETCH(QString, key);
+    RecordStore store;
+    store.insertOrAssign(QStringLiteral("Before"), recordNamed("before"));
+    store.insertOrAssign(key, recordNamed("refused"));
+    store.insertOrAssign(QStringLiteral("After"), recordNamed("after"));
+    const auto exportAll = [&] {
+        recordFolder::exportStore(store, m_target, [](const QString&) {
+            return recordFolder::OverwriteAnswer{true, true};
+        });
+    };
+    if (!onWindows) {
+        // Every name is a file name here.
+        exportAll();
+        QCOMPARE(QDir(m_target).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        return;
+    }
+    try {
+        exportAll();
+        QFAIL("the export took a name Windows cannot hold");
+    } catch (const UnsafePathError& error) {
+        QVERIFY2(error.message().contains(QStringLiteral("'%1.json'").arg(key)),
+                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("Windows")), qPrintable(error.message()));
+    }
+    // The records before it are written, nothing for it nor after it, and
+    // no temporary file stays.
+    QCOMPARE(QDir(m_target).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Before.json")});
+}
+
+void TestExportNames::filesUseTheNativeLineBreak() {
+    RecordStore store;
+    store.insertOrAssign(QStringLiteral("Car"), recordNamed("first"));
+    recordFolder::exportStore(store, m_target, [](const QString&) {
+        return recordFolder::OverwriteAnswer{true, true};
+    });
+    const QByteArray bytes = contentOf(m_target + QStringLiteral("/Car.json"));
+    QVERIFY2(bytes.contains(QByteArray("{") + nativeLineBreak()), bytes.constData());
+    QCOMPARE(bytes.contains("\r\n"), onWindows);
+    // Read back with either line break.
+    for (const QByteArray& text : {bytes, QByteArray(bytes).replace("\r\n", "\n"),
+                                   QByteArray(bytes).replace("\n", "\r\n")}) {
+        const RecordObject read = jsonReader::read(text);
+        QCOMPARE(QString::fromStdString(read["name"].get<std::string>()), QStringLiteral("first"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestExportNames)
+#include "tst_exportNames.moc"
