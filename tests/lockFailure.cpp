@@ -1,5 +1,7 @@
 #include "lockFailure.h"
 
+#ifndef _WIN32
+
 #include <atomic>
 #include <cerrno>
 #include <sys/file.h>
@@ -28,3 +30,5 @@ LocksFail::LocksFail(int error) {
 LocksFail::~LocksFail() {
     failure.store(0);
 }
+
+#endif

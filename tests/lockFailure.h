@@ -4,7 +4,9 @@
 // of children it forks meanwhile) fails with `error`, as on a file system
 // that keeps no locks (a network file system without its lock service).
 // Linked into the tests that need it: their own flock() stands in for the
-// system's.
+// system's. Windows has no flock(): there the guards are held open without
+// sharing, and nothing stands in for its calls.
+#ifndef _WIN32
 class LocksFail {
 public:
     explicit LocksFail(int error);
@@ -12,3 +14,4 @@ public:
     LocksFail(const LocksFail&) = delete;
     LocksFail& operator=(const LocksFail&) = delete;
 };
+#endif

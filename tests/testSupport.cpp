@@ -9,11 +9,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#ifdef _WIN32
+#include <io.h> // dup, dup2 and close of the C runtime's descriptors
+#else
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 QString projectSourceDir() {
     const QByteArray fromEnvironment = qgetenv("MOSSFEN_SOURCE_DIR");
@@ -100,6 +104,26 @@ ResourceLimit::ResourceLimit(int resource, rlim_t limit) : m_resource(resource) 
     lower(limit);
 }
 
+#ifdef _WIN32
+
+// No resource of a process is limited here: the limits are never set.
+void ResourceLimit::lower(rlim_t) {}
+
+ResourceLimit::~ResourceLimit() = default;
+
+FileSizeLimit::FileSizeLimit(rlim_t limit) : ResourceLimit(0, limit) {}
+
+FileSizeLimit::~FileSizeLimit() = default;
+
+// Unknown: Windows has no /proc.
+rlim_t addressSpaceInUse() {
+    return 0;
+}
+
+AddressSpaceLimit::AddressSpaceLimit(rlim_t) : ResourceLimit(0) {}
+
+#else
+
 void ResourceLimit::lower(rlim_t limit) {
     if (getrlimit(m_resource, &m_saved) != 0)
         return;
@@ -133,6 +157,8 @@ AddressSpaceLimit::AddressSpaceLimit(rlim_t room) : ResourceLimit(RLIMIT_AS) {
     if (const rlim_t inUse = addressSpaceInUse())
         lower(inUse + room);
 }
+
+#endif
 
 bool sanitizerReservesAddressSpace() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -170,14 +196,28 @@ bool passesInChild(QByteArray& log, int timeoutSeconds) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(childRunVariable), QStringLiteral("1"));
+    QStringList arguments{function};
+#ifdef _WIN32
+    // The tests run on the offscreen platform, which Wine does not pass on
+    // from the environment it starts the test in: the child is told so.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Under Wine, Qt Test's output does not reach the pipe: the child writes
+    // it to a file, read after it ends.
+    const QTemporaryDir logFolder;
+    const QString childLog = logFolder.filePath(QStringLiteral("child.txt"));
+    arguments << QStringLiteral("-o") << childLog + QStringLiteral(",txt");
+#endif
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {function});
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     const bool finished = child.waitForFinished(timeoutSeconds * 1000);
     if (!finished)
         child.kill();
     child.waitForFinished();
     log = child.readAll();
+#ifdef _WIN32
+    log += readFixture(childLog).replace("\r\n", "\n");
+#endif
     if (!finished)
         log += "\n[the child did not finish in time]";
     else if (child.exitStatus() != QProcess::NormalExit)
@@ -188,6 +228,18 @@ bool passesInChild(QByteArray& log, int timeoutSeconds) {
     return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
            passed;
 }
+
+#ifdef _WIN32
+
+bool crashWhileStaging(const QString&, int) {
+    return false;
+}
+
+int runShellScript(const QString&, const QString&) {
+    return -1;
+}
+
+#else
 
 bool crashWhileStaging(const QString& folder, int count) {
     std::fflush(stdout);
@@ -234,17 +286,47 @@ int runShellScript(const QString& script, const QString& workingDirectory) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+#endif
+
+const char* nonFileUnavailable(const QString& kind) {
+#ifdef _WIN32
+    if (kind == QLatin1String("fifo"))
+        return "no FIFOs on Windows";
+    if (kind == QLatin1String("dangling"))
+        return "symbolic links need a privilege on Windows";
+#else
+    Q_UNUSED(kind);
+#endif
+    return nullptr;
+}
+
 bool makeNonFile(const QString& path, const QString& kind) {
+    if (nonFileUnavailable(kind))
+        return false;
+#ifndef _WIN32
     if (kind == QLatin1String("fifo"))
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    if (kind == QLatin1String("folder"))
-        return QDir().mkpath(path);
     if (kind == QLatin1String("dangling"))
         return QFile::link(path + QStringLiteral(".gone"), path);
+#endif
+    if (kind == QLatin1String("folder"))
+        return QDir().mkpath(path);
     return kind == QLatin1String("missing") && !QFileInfo::exists(path);
 }
 
 namespace {
+
+#ifdef _WIN32
+
+// Windows has no inotify: the watch is never set.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString&) {}
+    bool isSet() const { return false; }
+    bool sawOpen() const { return false; }
+};
+
+#else
 
 // An inotify watch for opens of one file, closed with this object.
 class OpenWatch {
@@ -273,6 +355,8 @@ private:
     int m_fd;
 };
 
+#endif
+
 } // namespace
 
 bool watchable(const QString& path) {
@@ -283,6 +367,14 @@ bool openedWhile(const QString& path, const std::function<void()>& action) {
     const OpenWatch watch(path);
     action();
     return watch.isSet() && watch.sawOpen();
+}
+
+bool permissionsBindOwner() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
 }
 
 QStringList folderEntries(const QString& folder) {

@@ -7,7 +7,23 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#ifdef _WIN32
+// Windows limits no resource of a single process as setrlimit() does: the
+// limits below are never set there, and the tests that need one skip.
+using rlim_t = unsigned long long;
+#else
 #include <sys/resource.h>
+#endif
+
+// On Windows, skips the current test (the current row of a data-driven
+// one), naming what it needs that Windows lacks; elsewhere does nothing.
+#ifdef _WIN32
+#define MOSSFEN_SKIP_ON_WINDOWS(reason) QSKIP(reason)
+#else
+#define MOSSFEN_SKIP_ON_WINDOWS(reason)                                                            \
+    do {                                                                                           \
+    } while (false)
+#endif
 
 // Runs the editor's code in a fresh temporary working directory (the cache
 // folder, "vehicles.csv" and the icons are resolved against it) and goes
@@ -50,7 +66,7 @@ private:
 QString projectSourceDir();
 
 // Lowers this process's soft limit of `resource` (RLIMIT_...) while it lives;
-// the previous limit comes back when it ends.
+// the previous limit comes back when it ends. Never set on Windows.
 class ResourceLimit {
 public:
     ResourceLimit(int resource, rlim_t limit);
@@ -69,7 +85,9 @@ protected:
 
 private:
     int m_resource;
+#ifndef _WIN32
     rlimit m_saved{};
+#endif
     rlim_t m_limit = 0;
     bool m_set = false;
 };
@@ -82,8 +100,10 @@ public:
     explicit FileSizeLimit(rlim_t limit);
     ~FileSizeLimit();
 
+#ifndef _WIN32
 private:
     void (*m_handler)(int) = nullptr;
+#endif
 };
 
 // Lets this process use at most `room` bytes of address space beyond what
@@ -135,25 +155,36 @@ bool passesInChild(QByteArray& log, int timeoutSeconds = 240);
 // memory: from then on the test process counts as a child of a
 // multi-threaded fork (its next thread ends it, "starting new threads after
 // multi-threaded fork is not supported") and its main thread's accesses go
-// unchecked. posix_spawn passes that interceptor by.
+// unchecked. posix_spawn passes that interceptor by. On Windows, which has
+// no "sh", always -1.
 int runShellScript(const QString& script, const QString& workingDirectory);
 
 // Puts at `path` what no read can take as a file: "fifo" a named pipe,
 // "folder" a folder, "dangling" a symbolic link to nothing; "missing" leaves
 // the path empty. False when that could not be made (or `kind` is unknown).
 bool makeNonFile(const QString& path, const QString& kind);
+// Why makeNonFile cannot make `kind` on this system (Windows has no named
+// pipes in its file system, and its symbolic links need a privilege), for
+// QSKIP; nullptr when it can.
+const char* nonFileUnavailable(const QString& kind);
 
 // A writer killed part-way: a child process stages `count` files
 // ("staged<i>.json") in `folder` with fileIo::FolderWriter and is killed
 // (SIGKILL) before it commits. False when the child could not be made or
-// did not end by that signal.
+// did not end by that signal; always false on Windows (no fork).
 bool crashWhileStaging(const QString& folder, int count);
 
 // Whether anything opened `path` (the file itself: a link to it is
 // followed once, when the watch is set) while `action` ran. False also when
-// the watch cannot be set; check watchable() first.
+// the watch cannot be set; check watchable() first (false on Windows, which
+// has no inotify).
 bool openedWhile(const QString& path, const std::function<void()>& action);
 bool watchable(const QString& path);
+
+// Whether QFile::setPermissions can close a file or folder to its owner:
+// POSIX permissions for a user other than the superuser, whom no permission
+// stops. Not on Windows, where they set only the read-only attribute.
+bool permissionsBindOwner();
 
 // The names in `folder`, hidden ones included, sorted.
 QStringList folderEntries(const QString& folder);

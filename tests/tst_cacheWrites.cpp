@@ -4,10 +4,10 @@
 // regular file in the cache folder (a symbolic link standing at its name is replaced, never
 // followed). The files are put in place together at the end; a failure part-way leaves the
 // files before it in place, those after it as they were, none cut short and no temporary file.
-#include "io/lineBreak.h"
 #include "base/mossfenError.h"
 #include "core/conversionsAhead.h"
 #include "core/convertXmlToCsv.h"
+#include "io/lineBreak.h"
 #include "testSupport.h"
 
 #include <QFileInfo>
@@ -44,6 +44,7 @@ void TestCacheWrites::linkAtCacheFileIsReplaced_data() {
 }
 
 void TestCacheWrites::linkAtCacheFileIsReplaced() {
+    MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
     QFETCH(bool, dangling);
     WorkingDirectory wd(false);
     QTemporaryDir elsewhere;
@@ -242,6 +243,7 @@ void TestCacheWrites::writeStoppedPartWayTearsNothing_data() {
 void TestCacheWrites::writeStoppedPartWayTearsNothing() {
     // One cache file is larger than the process may write: its write stops
     // part-way ("File too large"), as on a full disk.
+    MOSSFEN_SKIP_ON_WINDOWS("no file size limit on Windows");
     QFETCH(int, failing);
     QFETCH(bool, writingEarly);
     constexpr int fileCount = 12;

@@ -343,6 +343,7 @@ void TestCarConfigFiles::shortWriteKeepsEarlierFile_data() {
 }
 
 void TestCarConfigFiles::shortWriteKeepsEarlierFile() {
+    MOSSFEN_SKIP_ON_WINDOWS("no file size limit on Windows");
     QFETCH(int, members);
     FilesEditor e;
     e.createConfig(QStringLiteral("Alpha"));
@@ -369,6 +370,7 @@ void TestCarConfigFiles::shortWriteKeepsEarlierFile() {
 }
 
 void TestCarConfigFiles::shortWriteMidExportKeepsTheFilesBefore() {
+    MOSSFEN_SKIP_ON_WINDOWS("no file size limit on Windows");
     FilesEditor e;
     for (const char* name : {"Alpha", "Big", "Gamma"})
         e.createConfig(QString::fromLatin1(name));
@@ -400,6 +402,7 @@ void TestCarConfigFiles::symbolicLinkAtTargetIsReplaced_data() {
 }
 
 void TestCarConfigFiles::symbolicLinkAtTargetIsReplaced() {
+    MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
     QFETCH(bool, dangling);
     FilesEditor e;
     e.createConfig(QStringLiteral("Alpha"));

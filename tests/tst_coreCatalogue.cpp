@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
-#include <unistd.h>
 
 namespace {
 
@@ -93,7 +92,7 @@ void TestCoreCatalogue::walkTrailingSlashAndMissingFolder() {
     QCOMPARE(walked(root.filePath(QStringLiteral("missing"))), QStringList());
     // A folder that cannot be listed is skipped (the owner of every file
     // lists it anyway).
-    if (::geteuid() != 0) {
+    if (permissionsBindOwner()) {
         const QString closed = root.filePath(QStringLiteral("closed"));
         writeFixture(closed + QStringLiteral("/y.xml"), QByteArray());
         QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));

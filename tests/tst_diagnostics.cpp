@@ -75,6 +75,7 @@ private:
     int m_saved = -1;
 };
 
+#ifndef _WIN32
 // Sets `handler` for the signal `number` while it lives, without restarting the calls
 // it interrupts.
 class SignalHandled {
@@ -100,6 +101,7 @@ std::atomic<int> signalsSeen{0};
 void countSignal(int) {
     ++signalsSeen;
 }
+#endif
 
 } // namespace
 
@@ -142,6 +144,9 @@ void TestDiagnostics::writesEveryPieceInOrder() {
 void TestDiagnostics::interruptedWritesGoOnWhereTheyStopped() {
     // The reader signals the writer after each read: a write waiting for
     // room in the pipe returns early, with part of its bytes or with none.
+#ifdef _WIN32
+    QSKIP("no signal interrupts a write on Windows");
+#else
     const SignalHandled handled(SIGUSR1, countSignal);
     signalsSeen = 0;
     int ends[2];
@@ -169,11 +174,13 @@ void TestDiagnostics::interruptedWritesGoOnWhereTheyStopped() {
     QCOMPARE(error, 0);
     QVERIFY(signalsSeen > 0);
     QCOMPARE(received, joined(piecesOf(sizes)));
+#endif
 }
 
 void TestDiagnostics::shortWriteBeforeAFailureKeepsTheOrder() {
     // The file may not grow beyond 4 KiB: the first call writes part of the
     // pieces, the next one fails.
+    MOSSFEN_SKIP_ON_WINDOWS("no file size limit on Windows");
     const QList<int> sizes{3000, 3000, 3000};
     QList<QByteArray> pieces = piecesOf(sizes);
     QTemporaryFile file;
@@ -198,6 +205,9 @@ void TestDiagnostics::standardOutputThatTakesNothingMore_data() {
 }
 
 void TestDiagnostics::standardOutputThatTakesNothingMore() {
+#ifdef _WIN32
+    QSKIP("no SIGPIPE, pipe() or file size limit on Windows");
+#else
     QFETCH(QString, kind);
     QFETCH(int, error);
     // Without the editor's own set-up, a pipe nobody reads would end the
@@ -231,6 +241,7 @@ void TestDiagnostics::standardOutputThatTakesNothingMore() {
     QCOMPARE(written, error);
     if (kind == QLatin1String("full"))
         QCOMPARE(QFileInfo(file.fileName()).size(), qint64(4096));
+#endif
 }
 
 void TestDiagnostics::printsLinesAndTexts() {

@@ -215,6 +215,7 @@ void TestFileIo::shortWriteKeepsTheOldFile() {
 
 void TestFileIo::writeErrorNamesTheSystemReason() {
     // A write that stops part-way names the reason that stopped it.
+    MOSSFEN_SKIP_ON_WINDOWS("no file size limit on Windows");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("limited.csv"));
     bool named = false;
@@ -237,6 +238,7 @@ void TestFileIo::writeReplacesASymbolicLink_data() {
 }
 
 void TestFileIo::writeReplacesASymbolicLink() {
+    MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
     QFETCH(bool, dangling);
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
@@ -304,6 +306,7 @@ void TestFileIo::folderWriterLeavesNoTemporaryFile() {
         writer.stage(QStringLiteral("a.json"), "a");
         try {
             if (outcome == QStringLiteral("short")) {
+                MOSSFEN_SKIP_ON_WINDOWS("no file size limit on Windows");
                 FileSizeLimit cut(4096);
                 writer.stage(QStringLiteral("b.json"), QByteArray(100000, 'b'));
             } else if (outcome == QStringLiteral("folder")) {
@@ -395,6 +398,7 @@ void TestFileIo::writerRemovesWhatACrashLeft() {
     writeFile(target, "kept");
     QString fifo;
     if (left == QLatin1String("crash")) {
+        MOSSFEN_SKIP_ON_WINDOWS("no fork on Windows");
         QVERIFY(crashWhileStaging(dir.path(), 3));
         // The staged files are left (beside their guard).
         QVERIFY(folderEntries(dir.path()).filter(QStringLiteral(".tmp")).size() >= 3);
@@ -403,16 +407,24 @@ void TestFileIo::writerRemovesWhatACrashLeft() {
             const QString kind = entry.section(QLatin1Char(':'), 0, -2);
             const QString path = dir.filePath(entry.section(QLatin1Char(':'), -1));
             if (kind == QLatin1String("link")) {
+                MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
                 QVERIFY(QFile::link(target, path));
             } else if (kind == QLatin1String("folder") || kind == QLatin1String("fifo")) {
+                if (const char* unavailable = nonFileUnavailable(kind))
+                    QSKIP(unavailable);
                 QVERIFY(makeNonFile(path, kind));
                 if (kind == QLatin1String("fifo"))
                     fifo = path;
             } else {
                 writeFile(path, "left");
+#ifdef Q_OS_UNIX
                 if (kind == QLatin1String("other") &&
                     ::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
                     QSKIP("files of another user cannot be made here (not run as root)");
+#else
+                if (kind == QLatin1String("other"))
+                    QSKIP("no chown() on Windows: files of another user cannot be made here");
+#endif
             }
         }
     }
@@ -451,6 +463,7 @@ void TestFileIo::writesWhereLocksAreNotSupported() {
     // A file system that keeps no locks: every write works all the same;
     // the clean-up cannot tell a writer at work from one that was killed,
     // and leaves both.
+#ifdef Q_OS_UNIX
     QFETCH(int, error);
     QTemporaryDir dir;
     QStringList left;
@@ -474,12 +487,16 @@ void TestFileIo::writesWhereLocksAreNotSupported() {
     QCOMPARE(folderEntries(dir.path()),
              (QStringList{QStringLiteral("a.json"), QStringLiteral("vehicles.csv")}));
     QCOMPARE(contentOf(dir.filePath(QStringLiteral("vehicles.csv"))), QByteArray("b"));
+#else
+    QSKIP("no flock() on Windows: its writers hold their guards open without sharing");
+#endif
 }
 
 void TestFileIo::writerAtWorkElsewhereKeepsItsFiles() {
     // A writer in another process stages a file and waits; meanwhile a
     // writer here begins in the same folder, and the cache folder's clean-up
     // runs there: both leave the other's files alone, and its commit works.
+#ifdef Q_OS_UNIX
     QTemporaryDir dir;
     int staged[2];
     int goOn[2];
@@ -517,6 +534,9 @@ void TestFileIo::writerAtWorkElsewhereKeepsItsFiles() {
              (QStringList{QStringLiteral("ours.json"), QStringLiteral("theirs.json")}));
     for (int fd : {staged[0], staged[1], goOn[0], goOn[1]})
         ::close(fd);
+#else
+    QSKIP("no fork on Windows");
+#endif
 }
 
 void TestFileIo::namesWindowsCannotHold_data() {

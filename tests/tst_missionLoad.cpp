@@ -4,20 +4,22 @@
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
 #include "app/viewGuidance.h"
-#include "base/lineBreak.h"
 #include "catalogueFixture.h"
 #include "dialogAnswerer.h"
 #include "dialogChecks.h"
 #include "formats/types/typesPrefix.h"
+#include "io/lineBreak.h"
 #include "testSupport.h"
 #include "ui_form.h"
 #include "widgets/emptyViewHint.h"
 
 #include <QCheckBox>
 #include <QtTest>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace catalogueFixture;
 
@@ -64,6 +66,7 @@ QStringList walkOrder(const QString& folder) {
     return files;
 }
 
+#ifndef _WIN32
 // Creates a file or folder whose name is given as bytes (not valid UTF-8,
 // which Qt's file classes cannot name).
 void makeEntry(const QByteArray& path, const QByteArray& bytes, bool folder = false) {
@@ -76,6 +79,7 @@ void makeEntry(const QByteArray& path, const QByteArray& bytes, bool folder = fa
     QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
     ::close(fd);
 }
+#endif
 
 QStringList sorted(QStringList list) {
     list.sort();
@@ -258,6 +262,7 @@ void MissionLoadTest::cacheFileNamedAfterTheTypesFile() {
 }
 
 void MissionLoadTest::walksDepthFirstTopDown() {
+    MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
     Fixture f;
     f.write(QStringLiteral("z.xml"), oneType("z"));
     f.write(QStringLiteral("y.xml"), "<other/>");
@@ -379,6 +384,8 @@ void MissionLoadTest::unreadableFileReportedOnce() {
         writeFixture(path, QByteArray("\xFF\xFE<\0?\0x\0m\0l\0", 12));
     else if (kind == QLatin1String("invalid"))
         writeFixture(path, "<types Prefix=\"types\">\n<!-- -->\n<!-- \xC0\xAF -->\n</types>");
+    else if (const char* unavailable = nonFileUnavailable(kind))
+        QSKIP(unavailable);
     else
         QVERIFY(makeNonFile(path, kind));
     f.write(QStringLiteral("db/types.xml"), oneType("a"));
@@ -400,7 +407,8 @@ void MissionLoadTest::unreadableFileReportedOnce() {
 }
 
 void MissionLoadTest::unlistableFolderSkipped() {
-    if (::geteuid() == 0)
+    MOSSFEN_SKIP_ON_WINDOWS("POSIX permissions: Windows has only a read-only attribute");
+    if (!permissionsBindOwner())
         QSKIP("the superuser can list every folder");
     Fixture f;
     f.write(QStringLiteral("closed/hidden.xml"), oneType("hidden"));
@@ -488,7 +496,7 @@ void MissionLoadTest::failedLoadLeavesTheView() {
         // It exists, but cannot be read: 4 GiB (sparse) is more than the
         // editor reads.
         writeFixture(path, QByteArray());
-        QVERIFY(::truncate(QFile::encodeName(path).constData(), off_t(1) << 32) == 0);
+        QVERIFY(QFile::resize(path, qint64(1) << 32));
     } else if (failure == QLatin1String("laughs")) {
         writeFixture(path, billionLaughs());
     } else if (failure == QLatin1String("cache")) {
@@ -531,8 +539,11 @@ void MissionLoadTest::failingFileStopsOnlyTheLoadThatMeetsIt_data() {
 void MissionLoadTest::failingFileStopsOnlyTheLoadThatMeetsIt() {
     QFETCH(QString, failure);
     QFETCH(QString, report);
-    if (failure == QLatin1String("unreadable") && ::geteuid() == 0)
-        QSKIP("the superuser can read every file");
+    if (failure == QLatin1String("unreadable")) {
+        MOSSFEN_SKIP_ON_WINDOWS("POSIX permissions: Windows has only a read-only attribute");
+        if (!permissionsBindOwner())
+            QSKIP("the superuser can read every file");
+    }
     Fixture f;
     for (const char* name : {"first", "bad", "last"}) {
         f.write(QStringLiteral("%1/%1.xml").arg(QLatin1String(name)), oneType(name));
@@ -553,7 +564,7 @@ void MissionLoadTest::failingFileStopsOnlyTheLoadThatMeetsIt() {
             // zeros.
             f.write(QStringLiteral("bad/bad.xml"),
                     typesFile("<!-- 3 -->\n<!-- 4 -->\n<!-- 5 -->\n<type name=\"bad\"/>"));
-            QVERIFY(::truncate(QFile::encodeName(bad).constData(), off_t(1) << 32) == 0);
+            QVERIFY(QFile::resize(bad, qint64(1) << 32));
         } else {
             QVERIFY(QFile::setPermissions(bad, QFileDevice::WriteOwner));
         }
@@ -666,6 +677,9 @@ void MissionLoadTest::oversizedExpansionWritesNoCache() {
 }
 
 void MissionLoadTest::undecodableNamesAreNotDropped() {
+#ifdef _WIN32
+    QSKIP("Windows names files in UTF-16 text, not in bytes");
+#else
     Fixture f;
     QVERIFY(QDir().mkpath(f.mission()));
     const QByteArray root = QFile::encodeName(f.mission());
@@ -696,6 +710,7 @@ void MissionLoadTest::undecodableNamesAreNotDropped() {
     f.load(f.mission());
     QCOMPARE(out.lines().size(), 1);
     QCOMPARE(f.answerer.unexpectedDialogs(), 0);
+#endif
 }
 
 void MissionLoadTest::hintAfterALoadThatListsNothing_data() {
@@ -785,6 +800,7 @@ void MissionLoadTest::hintAfterALoadThatListsNothing() {
 }
 
 void MissionLoadTest::hintAfterMarkingAndLoadingAgain() {
+    MOSSFEN_SKIP_ON_WINDOWS("the marking command needs a POSIX shell, which Windows lacks");
     Fixture f;
     // Before any folder is chosen, also after a cancelled dialog, the list
     // says what it waits for.
@@ -885,6 +901,8 @@ void MissionLoadTest::vanishedFileLeavesTheList_data() {
 void MissionLoadTest::vanishedFileLeavesTheList() {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
+    if (const char* unavailable = nonFileUnavailable(kind))
+        QSKIP(unavailable);
     Fixture f;
     const QString gone = f.mission(QStringLiteral("old/first.xml"));
     f.write(QStringLiteral("old/first.xml"), oneType("first"));
@@ -930,6 +948,8 @@ void MissionLoadTest::namesNoCacheFileCanCarry_data() {
 
 void MissionLoadTest::namesNoCacheFileCanCarry() {
     QFETCH(QString, name);
+    if (name.contains(QLatin1Char('\\')))
+        MOSSFEN_SKIP_ON_WINDOWS("a backslash separates folders on Windows");
     Fixture f;
     for (int i = 0; i < 19; ++i)
         f.write(QStringLiteral("t%1.xml").arg(i), oneType("t" + QByteArray::number(i)));
@@ -959,6 +979,7 @@ void MissionLoadTest::namesNoCacheFileCanCarry() {
 void MissionLoadTest::crashLeftoversGoAtTheNextStart() {
     // A writer killed in the cache folder leaves its temporary files there:
     // the next start removes them before it reads the cache.
+    MOSSFEN_SKIP_ON_WINDOWS("no fork on Windows");
     WorkingDirectory wd;
     writeFixture(cachePath(QStringLiteral("types.csv")), "a,1\n");
     QVERIFY(crashWhileStaging(QStringLiteral("CsvDataBase"), 3));

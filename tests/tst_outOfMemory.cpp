@@ -125,6 +125,9 @@ void OutOfMemoryTest::reportIsPrintedWhenTheDialogCannotBeBuilt_data() {
 }
 
 void OutOfMemoryTest::reportIsPrintedWhenTheDialogCannotBeBuilt() {
+    // The failing `new` of this executable reaches no DLL on Windows: Qt's
+    // widgets would still be built, and the dialog's event loop meet it.
+    MOSSFEN_SKIP_ON_WINDOWS("a replaced operator new reaches no DLL on Windows");
     QFETCH(bool, fromEditorError);
     QFETCH(QByteArray, line);
     DialogAnswerer answerer;
@@ -150,6 +153,7 @@ void OutOfMemoryTest::reportIsPrintedWhenTheDialogCannotBeBuilt() {
 }
 
 void OutOfMemoryTest::catalogueBeyondMemoryFailsCleanly() {
+    MOSSFEN_SKIP_ON_WINDOWS("no address space limit on Windows");
 #ifdef MOSSFEN_ADDRESS_SANITIZER
     QSKIP("AddressSanitizer reserves more address space than any limit leaves");
 #endif

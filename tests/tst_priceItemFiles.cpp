@@ -330,6 +330,7 @@ void TestPriceItemFiles::exportStopsAtAFolderInTheWay() {
 }
 
 void TestPriceItemFiles::exportStopsAtAShortWrite() {
+    MOSSFEN_SKIP_ON_WINDOWS("no file size limit on Windows");
     PriceItemEditor e;
     QVERIFY(e.exposed());
     e.createItems({QStringLiteral("First"), QStringLiteral("Big"), QStringLiteral("Later")});
@@ -369,6 +370,7 @@ void TestPriceItemFiles::exportReplacesSymbolicLinks_data() {
 }
 
 void TestPriceItemFiles::exportReplacesSymbolicLinks() {
+    MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
     QFETCH(bool, dangling);
     PriceItemEditor e;
     QVERIFY(e.exposed());

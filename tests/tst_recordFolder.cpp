@@ -79,6 +79,9 @@ private:
 };
 
 void TestRecordFolder::init() {
+#ifdef _WIN32
+    QSKIP("the folder holds a name of bytes, a symbolic link and a FIFO: POSIX only");
+#else
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     writeFile(folder() + "/a.json", QByteArrayLiteral("{\"uniqueName\": \"a\"}"));
@@ -87,6 +90,7 @@ void TestRecordFolder::init() {
     QCOMPARE(::mkdir((folder() + "/sub.json").constData(), 0700), 0);
     QCOMPARE(::symlink("a.json", (folder() + "/link.json").constData()), 0);
     QCOMPARE(::mkfifo((folder() + "/pipe.json").constData(), 0600), 0);
+#endif
 }
 
 void TestRecordFolder::listingKeepsBytesKindsAndOrder_data() {

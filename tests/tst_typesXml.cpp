@@ -93,6 +93,10 @@ QByteArray rootAtChunkEnd(int gap) {
 
 // Bytes this process has read from files so far (/proc/self/io), or -1.
 qint64 bytesReadSoFar() {
+#ifdef _WIN32
+    // Under Wine, /proc tells what the Wine process read, not the program.
+    return -1;
+#else
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly))
         return -1;
@@ -101,6 +105,7 @@ qint64 bytesReadSoFar() {
             return line.mid(7).toLongLong();
     }
     return -1;
+#endif
 }
 
 } // namespace
@@ -586,6 +591,7 @@ void TypesXmlTest::endlessFilesEndTheLook() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(qint64(8) << 30));
     } else {
+        MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
         if (!QFileInfo::exists(QStringLiteral("/proc/self/pagemap")))
             QSKIP("this system has no endless file to link to");
         QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
@@ -616,10 +622,14 @@ void TypesXmlTest::opensOnlyRegularFiles() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("x.xml"));
-    if (kind == QLatin1String("device"))
+    if (const char* unavailable = nonFileUnavailable(kind))
+        QSKIP(unavailable);
+    if (kind == QLatin1String("device")) {
+        MOSSFEN_SKIP_ON_WINDOWS("no /dev/zero on Windows");
         path = QStringLiteral("/dev/zero");
-    else
+    } else {
         QVERIFY(makeNonFile(path, kind));
+    }
     try {
         typesPrefix::hasTypesPrefix(path);
         QFAIL("no error");
@@ -638,6 +648,7 @@ void TypesXmlTest::neverOpensWhatIsNotAFile_data() {
 void TypesXmlTest::neverOpensWhatIsNotAFile() {
     // Opening a FIFO for reading releases a writer that waits on it (and
     // opening a device can have effects): the look refuses it unopened.
+    MOSSFEN_SKIP_ON_WINDOWS("no FIFOs on Windows");
     QFETCH(bool, throughLink);
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("pipe"));
@@ -868,6 +879,9 @@ void TypesXmlTest::workGrowsWithTheFileOnly() {
     // Each file converts in work proportional to its size, so well within
     // a limit of processor time that work growing with the square of a
     // count would pass by far; the limit ends the child run, not the suite.
+#ifdef _WIN32
+    QSKIP("no processor time limit on Windows");
+#else
     MOSSFEN_RUN_IN_CHILD();
     QFETCH(QByteArray, head);
     QFETCH(QByteArray, unit);
@@ -905,12 +919,14 @@ void TypesXmlTest::workGrowsWithTheFileOnly() {
         QVERIFY2(!fault.isEmpty(), qPrintable(error.message()));
         QVERIFY2(error.message().contains(fault), qPrintable(error.message()));
     }
+#endif
 }
 
 void TypesXmlTest::hugeMalformedFileNamesItsFault() {
     // A malformed file far larger than the memory left beside it: the
     // description of its fault is read a piece at a time. (Here 60 MB with
     // 100 MB to spare, as 1.2 GB beside the most one string can hold.)
+    MOSSFEN_SKIP_ON_WINDOWS("no address space limit on Windows");
     if (sanitizerReservesAddressSpace())
         QSKIP("the sanitizer reserves more address space than any limit leaves");
     MOSSFEN_RUN_IN_CHILD();

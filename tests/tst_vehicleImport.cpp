@@ -339,6 +339,7 @@ void VehicleImportTest::unwritableCsvStoresNothing() {
 }
 
 void VehicleImportTest::csvWriteErrorNamesTheReason() {
+    MOSSFEN_SKIP_ON_WINDOWS("no file size limit on Windows");
     VehicleEditor fx;
     fx.createItems({QStringLiteral("Rifle")});
     const QString input = fx.fixture(twoVehicles);
@@ -367,6 +368,7 @@ void VehicleImportTest::linkAtCsvIsReplaced_data() {
 }
 
 void VehicleImportTest::linkAtCsvIsReplaced() {
+    MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
     QFETCH(bool, dangling);
     VehicleEditor fx;
     QTemporaryDir elsewhere;
