@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs one Qt Test executable of the Windows build through Wine and ends
+# with its exit status. Qt Test's output, which does not reach the terminal
+# under Wine, is written to a file beside the executable and printed
+# afterwards. The source folder is passed as Wine names it: drive Z: is the
+# root of the file system. The further arguments go to the test: the
+# platform of a test with widgets ("-platform offscreen"), since Wine hands
+# no QT_* variable of the environment to the program.
+#
+# Usage: tests/wineTest.sh <wine> <test executable> <source folder> [argument...]
+set -u
+wine="$1"
+test="$2"
+source_dir="$3"
+shift 3
+log="${test%.exe}.txt"
+rm -f "$log"
+MOSSFEN_SOURCE_DIR="Z:$source_dir" "$wine" "$test" "$@" -o "Z:$log,txt"
+status=$?
+if [ -f "$log" ]; then
+    cat "$log"
+else
+    echo "$test wrote no test log (exit status $status)"
+    [ "$status" = 0 ] && status=1
+fi
+exit "$status"
