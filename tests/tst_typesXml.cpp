@@ -578,12 +578,14 @@ void TypesXmlTest::endlessFilesEndTheLook() {
     // The scan looks at each file before any conversion: a file it would
     // read to its end (or forever) would hold up the load. In a child
     // process, so that a look that does not end fails this test only.
+    QFETCH(QString, kind);
+    if (kind != QLatin1String("sparse"))
+        MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
     if (!isChildRun()) {
         QByteArray log;
         QVERIFY2(passesInChild(log, 60), log.constData());
         return;
     }
-    QFETCH(QString, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.xml"));
     if (kind == QLatin1String("sparse")) {
@@ -591,7 +593,6 @@ void TypesXmlTest::endlessFilesEndTheLook() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(qint64(8) << 30));
     } else {
-        MOSSFEN_SKIP_ON_WINDOWS("symbolic links need a privilege on Windows");
         if (!QFileInfo::exists(QStringLiteral("/proc/self/pagemap")))
             QSKIP("this system has no endless file to link to");
         QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
