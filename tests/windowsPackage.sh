@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The Windows package as a user gets it: the zip unpacks into one folder with
+# the window program, its application icon, the icons it reads and the
+# licence texts; every DLL that the program, its DLLs and plugins import is
+# in the folder or part of Windows (Wine's). Started from that folder
+# through Wine on a virtual X server, the editor loads every DLL of its own
+# from the folder (Qt's platform, style and ICO plugins included), shows its
+# titled window and ends with status 0 when the window is closed.
+#
+# Usage: tests/windowsPackage.sh <zip> <source folder>
+#   WINEPREFIX  the Wine prefix to run in (default
+#               ~/.cache/mossfen-windows/wine-prefix; set up when new)
+set -u
+zip="$(realpath "$1")"
+source_dir="$2"
+name="$(basename "$zip" .zip)"
+version="${name#mossfen-editor-}"
+version="${version%-windows-x64}"
+title="Mossfen Config Editor v$version - by Quillard"
+source "$source_dir/scripts/virtualX.sh"
+export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/mossfen-windows/wine-prefix}"
+export WINEDEBUG=-all
+objdump=x86_64-w64-mingw32-objdump
+passed=0
+
+# Names the failure and shows what the editor printed before it.
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/run.out" ] && { echo "--- the editor's output:"; cat "$work/run.out"; }
+    exit 1
+}
+
+# 1. One folder, named after the zip, with everything the editor needs.
+mkdir "$work/unpacked"
+unzip -q "$zip" -d "$work/unpacked" || fail "$zip does not unpack"
+top="$(ls -A "$work/unpacked")"
+if [ "$top" != "$name" ] || [ ! -d "$work/unpacked/$name" ]; then
+    fail "the zip does not unpack into the one folder $name: ${top//$'\n'/ }"
+fi
+folder="$work/unpacked/$name"
+for file in mossfen-editor.exe Qt5Core.dll Qt5Gui.dll Qt5Widgets.dll platforms/qwindows.dll \
+    imageformats/qico.dll styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+    libwinpthread-1.dll image/Quillard.ico image/add.png image/delete.png \
+    licenses/Qt/LICENSE.LGPLv3 licenses/Qt/LICENSE.LGPL3 licenses/Qt/LICENSE.GPL3; do
+    [ -s "$folder/$file" ] || fail "the package has no $file"
+done
+for file in image/Quillard.ico image/add.png image/delete.png; do
+    cmp -s "$folder/$file" "$source_dir/$file" || fail "$file is not the project's"
+done
+passed=$((passed + 1))
+
+# 2. A window program (no console opens with it) that carries the
+#    application icon, every image of it.
+exe="$folder/mossfen-editor.exe"
+"$objdump" -p "$exe" | grep -q 'Subsystem.*(Windows GUI)' || fail "mossfen-editor.exe is no window program"
+images="$(od -An -tu2 -j4 -N2 "$source_dir/image/Quillard.ico" | tr -d ' ')"
+resources="$(x86_64-w64-mingw32-windres -i "$exe" -O rc)" || fail "the resources of mossfen-editor.exe cannot be read"
+grep -q 'RT_GROUP_ICON' <<<"$resources" || fail "mossfen-editor.exe carries no icon"
+[ "$(grep -c 'RT_ICON' <<<"$resources")" = "$images" ] ||
+    fail "mossfen-editor.exe carries $(grep -c 'RT_ICON' <<<"$resources") icon images, Quillard.ico has $images"
+passed=$((passed + 1))
+
+# 3. Every import is satisfied: by a DLL in the folder (where Windows looks
+#    first, also for the plugins' imports) or by one of the system, as the
+#    Wine prefix holds them.
+system32="$WINEPREFIX/drive_c/windows/system32"
+[ -d "$system32" ] || wine wineboot --init >/dev/null 2>&1
+[ -d "$system32" ] || fail "the Wine prefix $WINEPREFIX could not be set up"
+while IFS= read -r -d '' module; do
+    while read -r dll; do
+        found="$(find "$folder" "$system32" -maxdepth 1 -iname "$dll" -print -quit)"
+        [ -n "$found" ] || fail "${module#"$folder"/} imports $dll, which neither the package nor Windows has"
+    done < <("$objdump" -p "$module" | sed -n 's/^[[:space:]]*DLL Name: //p')
+done < <(find "$folder" -iname '*.exe' -print0 -o -iname '*.dll' -print0)
+passed=$((passed + 1))
+
+# 4. Started from its folder, as Explorer starts it: the titled window; every
+#    DLL that is not Wine's own comes from the folder; closed, it ends with
+#    status 0, and the cache folder stands beside it.
+start_virtual_x 1920x1080x24 || fail "no virtual X server"
+(cd "$folder" && WINEDEBUG=+loaddll exec wine mossfen-editor.exe >"$work/run.out" 2>"$work/loaded") &
+editor_pid=$!
+started_pids+=("$editor_pid")
+window="$(wait_for_window "^$title\$")" || fail "no window titled '$title'"
+# Wine names the loaded files as Windows paths on drive Z:, the root, each
+# backslash escaped.
+native="$(sed -n 's/.*Loaded L"\(.*\)" at .*: native$/\1/p' "$work/loaded" | sed 's#\\\\#/#g')"
+for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll; do
+    grep -qiFx "Z:$folder/$plugin" <<<"$native" || fail "the editor did not load $plugin from its folder"
+done
+while read -r module; do
+    [ "${module#Z:"$folder"/}" != "$module" ] || fail "the editor loaded $module from outside its folder"
+done <<<"$native"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --clearmodifiers alt+F4 2>/dev/null
+for _ in $(seq 300); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not end when its window was closed"
+wait "$editor_pid"
+status=$?
+[ "$status" = 0 ] || fail "the editor ended with status $status, not 0"
+[ -d "$folder/CsvDataBase" ] || fail "the cache folder was not created beside the editor"
+passed=$((passed + 1))
+echo "Windows package: $passed passed, 0 failed"
