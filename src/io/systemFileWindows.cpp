@@ -126,6 +126,9 @@ Error removeOnClose(int fd) {
 // At most this much is asked of one ReadFile or WriteFile call.
 constexpr qint64 largestTransfer = qint64(1) << 30;
 
+// ERROR_DIRECTORY_NOT_SUPPORTED, which MinGW's headers lack.
+constexpr Error directoryNotSupported = 336;
+
 } // namespace
 
 QString reason(Error error) {
@@ -133,8 +136,13 @@ QString reason(Error error) {
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, DWORD(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    if (length == 0 || !text)
+    if (length == 0 || !text) {
+        // Windows' own words for the one error of the editor's choosing,
+        // where the system has none (Wine).
+        if (error == directoryNotSupported)
+            return QStringLiteral("An operation is not supported on a directory.");
         return QStringLiteral("Windows error %1").arg(error);
+    }
     QString message = QString::fromWCharArray(text, int(length)).trimmed();
     ::LocalFree(text);
     return message;
@@ -154,8 +162,7 @@ Error noProgress() {
 }
 
 Error isAFolder() {
-    // ERROR_DIRECTORY_NOT_SUPPORTED, which MinGW's headers lack.
-    return 336;
+    return directoryNotSupported;
 }
 
 Error tooManyNames() {
