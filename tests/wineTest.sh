@@ -14,9 +14,14 @@ test="$2"
 source_dir="$3"
 shift 3
 log="${test%.exe}.txt"
-rm -f "$log"
-MOSSFEN_SOURCE_DIR="Z:$source_dir" "$wine" "$test" "$@" -o "Z:$log,txt"
+# What the program itself prints goes to a file as well: the Wine server that
+# the first program of a test run starts keeps the descriptors it inherits
+# until the last Wine program ends, and ctest waits for its pipe to close.
+output="${test%.exe}.out"
+rm -f "$log" "$output"
+MOSSFEN_SOURCE_DIR="Z:$source_dir" "$wine" "$test" "$@" -o "Z:$log,txt" >"$output" 2>&1 </dev/null
 status=$?
+cat "$output"
 if [ -f "$log" ]; then
     cat "$log"
 else
