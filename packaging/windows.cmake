@@ -24,9 +24,21 @@ install(FILES $<TARGET_FILE:${MOSSFEN_QT}::QWindowsIntegrationPlugin> DESTINATIO
 install(FILES $<TARGET_FILE:${MOSSFEN_QT}::QICOPlugin> DESTINATION imageformats)
 install(FILES $<TARGET_FILE:${MOSSFEN_QT}::QWindowsVistaStylePlugin> DESTINATION styles)
 
-# The run-time DLLs of MinGW-w64's C++ library.
+# The run-time DLLs of MinGW-w64's C++ library, without the debugging
+# information Debian leaves in them (libstdc++-6.dll: 23 MB, 4 MB without).
 include(${CMAKE_CURRENT_LIST_DIR}/windowsRuntime.cmake)
 install(FILES ${MOSSFEN_MINGW_RUNTIME} DESTINATION .)
+foreach(dll ${MOSSFEN_MINGW_RUNTIME})
+    get_filename_component(name ${dll} NAME)
+    install(CODE "
+        set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${name}\")
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug \"\${installed}\"
+                        RESULT_VARIABLE stripped)
+        if(NOT stripped EQUAL 0)
+            message(FATAL_ERROR \"\${installed} could not be stripped: \${stripped}\")
+        endif()
+    ")
+endforeach()
 
 # The licence texts: Qt's LGPL with the texts it refers to (copied into the
 # Qt build's licenses folder by scripts/windowsDeps.sh), and the copyright
