@@ -1,6 +1,8 @@
 #include "testSupport.h"
 
 #include "io/fileIo.h"
+#include "io/lineBreak.h"
+#include "io/systemFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -382,4 +384,21 @@ QStringList folderEntries(const QString& folder) {
                                                QDir::Hidden | QDir::System);
     names.sort();
     return names;
+}
+
+QByteArray nativeLines(const QByteArray& text) {
+    return QByteArray(text).replace("\n", nativeLineBreak());
+}
+
+QString missingFileReason() {
+#ifdef Q_OS_WIN
+    constexpr systemFile::Error missing = 2; // ERROR_FILE_NOT_FOUND
+#else
+    constexpr systemFile::Error missing = ENOENT;
+#endif
+    return systemFile::reason(missing);
+}
+
+bool namesIgnoreCase() {
+    return systemFile::namesIgnoreCase();
 }

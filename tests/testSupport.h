@@ -46,6 +46,17 @@ private:
 void writeFixture(const QString& path, const QByteArray& bytes);
 QByteArray readFixture(const QString& path);
 
+// `text` with each "\n" as the platform's native line break: the bytes of a
+// cache or JSON file written on this platform.
+QByteArray nativeLines(const QByteArray& text);
+
+// Whether names that differ only in case name one file here (Windows).
+bool namesIgnoreCase();
+
+// The system's words for a path that names nothing ("No such file or
+// directory", Windows' own on Windows).
+QString missingFileReason();
+
 // Captures what the process writes to standard output while it lives.
 class StdoutCapture {
 public:

@@ -60,7 +60,7 @@ void TestCacheWrites::linkAtCacheFileIsReplaced() {
     const QFileInfo cache(wd.filePath(QStringLiteral("CsvDataBase/types.csv")));
     QVERIFY(!cache.isSymLink());
     QVERIFY(cache.isFile());
-    QCOMPARE(readFixture(cache.filePath()), QByteArray("Apple,5,,,,,,,,,,,\n"));
+    QCOMPARE(readFixture(cache.filePath()), nativeLines("Apple,5,,,,,,,,,,,\n"));
     QCOMPARE(folderEntries(wd.filePath(QStringLiteral("CsvDataBase"))),
              QStringList{QStringLiteral("types.csv")});
     QCOMPARE(folderEntries(elsewhere.path()),
@@ -142,7 +142,7 @@ void TestCacheWrites::conversionsStopAtTheFirstFailure() {
         if (file < failing) {
             QVERIFY2(written.isFile(), qPrintable(written.filePath()));
             QCOMPARE(readFixture(written.filePath()),
-                     "T" + QByteArray::number(file) + ",,,,,,,,,,,,\n");
+                     nativeLines("T" + QByteArray::number(file) + ",,,,,,,,,,,,\n"));
         } else if (file == failing && failsToWrite) {
             QVERIFY2(written.isDir(), qPrintable(written.filePath()));
         } else {
@@ -192,7 +192,7 @@ void TestCacheWrites::threadsPassOverGoneFilesAndStopAtAFailure() {
     for (const ConversionsAhead::Dropped& file : conversions.dropped()) {
         dropped << file.path;
         QCOMPARE(file.message,
-                 QStringLiteral("Cannot read '%1': No such file or directory").arg(file.path));
+                 QStringLiteral("Cannot read '%1': %2").arg(file.path, missingFileReason()));
     }
     QStringList expectedDropped;
     QStringList expectedCache;
@@ -208,7 +208,7 @@ void TestCacheWrites::threadsPassOverGoneFilesAndStopAtAFailure() {
     for (int i = 0; i < end; ++i) {
         if (files.at(i) == '.') {
             QCOMPARE(readFixture(wd.filePath(QStringLiteral("CsvDataBase/t%1.csv").arg(i))),
-                     "t" + QByteArray::number(i) + ",,,,,,,,,,,,\n");
+                     nativeLines("t" + QByteArray::number(i) + ",,,,,,,,,,,,\n"));
         }
     }
 }

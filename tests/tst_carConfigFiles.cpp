@@ -195,7 +195,7 @@ void TestCarConfigFiles::nineLineFile() {
     e.exportTo(e.folder);
     checkNotice(e.answerer.last(), QStringLiteral("Export completed"));
     QCOMPARE(folderEntries(e.folder), QStringList({QStringLiteral("Alpha.json")}));
-    QCOMPARE(readFixture(e.file(QStringLiteral("Alpha.json"))), expected);
+    QCOMPARE(readFixture(e.file(QStringLiteral("Alpha.json"))), nativeLines(expected));
     QCOMPARE(expected.count('\n'), 8);
     QCOMPARE(e.answerer.unexpectedDialogs(), 0);
 }

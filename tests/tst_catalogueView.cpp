@@ -119,10 +119,23 @@ void CatalogueViewTest::listsCacheFilesInCharacterOrder() {
     WorkingDirectory wd;
     const QString fullwidth = QStringLiteral("\uFF21.csv");                               // U+FF21
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral(".csv"); // U+1F600
-    for (const QString& name :
-         {QStringLiteral("b.csv"), QStringLiteral("a.csv"), emoji, QStringLiteral("A.csv"),
-          fullwidth, QStringLiteral("x.CSV"), QStringLiteral("y.csv.bak"),
-          QStringLiteral("notes.txt"), QStringLiteral("csv")})
+    QStringList names{QStringLiteral("b.csv"),
+                      QStringLiteral("a.csv"),
+                      emoji,
+                      QStringLiteral("A.csv"),
+                      fullwidth,
+                      QStringLiteral("x.CSV"),
+                      QStringLiteral("y.csv.bak"),
+                      QStringLiteral("notes.txt"),
+                      QStringLiteral("csv")};
+    QStringList listed{QStringLiteral("A.csv"), QStringLiteral("a.csv"), QStringLiteral("b.csv"),
+                       fullwidth, emoji};
+    if (namesIgnoreCase()) {
+        // "A.csv" and "a.csv" would be one file.
+        names.removeAll(QStringLiteral("A.csv"));
+        listed.removeAll(QStringLiteral("A.csv"));
+    }
+    for (const QString& name : std::as_const(names))
         writeCacheFile(name, typeLine("T"));
     MossfenEditor editor(true);
     editor.show();
@@ -130,9 +143,8 @@ void CatalogueViewTest::listsCacheFilesInCharacterOrder() {
 
     QListWidget* list = editor.ui().fileFilter;
     QVERIFY(list->isSortingEnabled());
-    QCOMPARE(boxTexts(editor), (QStringList{QStringLiteral("A.csv"), QStringLiteral("a.csv"),
-                                            QStringLiteral("b.csv"), fullwidth, emoji}));
-    QCOMPARE(editor.showXmlDataToTable().csvFilesDict().keys().size(), 5);
+    QCOMPARE(boxTexts(editor), listed);
+    QCOMPARE(editor.showXmlDataToTable().csvFilesDict().keys().size(), listed.size());
     int previousTop = -1;
     for (int row = 0; row < list->count(); ++row) {
         QListWidgetItem* item = list->item(row);

@@ -175,17 +175,22 @@ void TestCoreCatalogue::readAndSort() {
     csvCache::ensureFolder();
     QVERIFY(QFileInfo(csvCache::folder()).isDir());
     csvCache::ensureFolder(); // present: nothing happens
-    const QStringList names{QStringLiteral("b.csv"), QStringLiteral("B.csv"),
-                            QStringLiteral("é.csv"), QStringLiteral("a.csv")};
+    QStringList names{QStringLiteral("b.csv"), QStringLiteral("B.csv"), QStringLiteral("é.csv"),
+                      QStringLiteral("a.csv")};
+    QStringList sorted{QStringLiteral("B.csv"), QStringLiteral("a.csv"), QStringLiteral("b.csv"),
+                       QStringLiteral("é.csv")};
+    if (namesIgnoreCase()) {
+        // "B.csv" and "b.csv" would be one file.
+        names.removeAll(QStringLiteral("B.csv"));
+        sorted.removeAll(QStringLiteral("B.csv"));
+    }
     for (const QString& name : names)
         writeFixture(csvCache::folder() + QLatin1Char('/') + name, name.toUtf8() + "\n");
     const csvCache::Files files = csvCache::read(names);
-    QCOMPARE(files.contents.size(), 4);
+    QCOMPARE(files.contents.size(), names.size());
     for (const QString& name : names)
         QCOMPARE(files.value(name), name.toUtf8() + "\n");
-    QCOMPARE(csvCache::sortedNames(files),
-             (QStringList{QStringLiteral("B.csv"), QStringLiteral("a.csv"), QStringLiteral("b.csv"),
-                          QStringLiteral("é.csv")}));
+    QCOMPARE(csvCache::sortedNames(files), sorted);
     QVERIFY(csvCache::read({}).isEmpty());
 }
 

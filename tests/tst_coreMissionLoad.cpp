@@ -43,7 +43,7 @@ void TestCoreMissionLoad::scanAndConvert() {
     QVERIFY(!load.lastLoad()->loadedBefore);
     load.convert();
     QCOMPARE(readFixture(wd.filePath(QStringLiteral("CsvDataBase/types.csv"))),
-             QByteArray("Apple,5,,,,,,,,,,,\n"));
+             nativeLines("Apple,5,,,,,,,,,,,\n"));
 
     // The same folder again: nothing is examined twice, every listed file
     // is converted again.

@@ -128,8 +128,7 @@ void FileArenaTest::changedAfterTheBlockWasMade() {
 void FileArenaTest::failuresNameThePath_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing"
-                             << "No such file or directory";
+    QTest::newRow("missing") << "missing" << missingFileReason();
     QTest::newRow("folder") << "folder"
                             << "Is a directory";
 }

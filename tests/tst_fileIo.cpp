@@ -4,6 +4,7 @@
 #include "io/childName.h"
 #include "io/fileIo.h"
 #include "io/nativeFile.h"
+#include "io/systemFile.h"
 #include "io/temporaryNames.h"
 
 #include "lockFailure.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <QtTest>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -101,8 +103,8 @@ void TestFileIo::readingMissingFileFails() {
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.path(), path);
-        QCOMPARE(error.message(), QStringLiteral("Cannot read '") + path +
-                                      QStringLiteral("': No such file or directory"));
+        QCOMPARE(error.message(), QStringLiteral("Cannot read '") + path + QStringLiteral("': ") +
+                                      missingFileReason());
     }
 }
 
@@ -316,8 +318,9 @@ void TestFileIo::folderWriterLeavesNoTemporaryFile() {
             }
             QCOMPARE(outcome, QStringLiteral("none"));
         } catch (const FileError& error) {
-            const QString reason = QString::fromLocal8Bit(
-                outcome == QStringLiteral("short") ? std::strerror(EFBIG) : std::strerror(EISDIR));
+            const QString reason = outcome == QStringLiteral("short")
+                                       ? QString::fromLocal8Bit(std::strerror(EFBIG))
+                                       : systemFile::reason(systemFile::isAFolder());
             QVERIFY2(error.message().endsWith(QStringLiteral(": ") + reason),
                      qPrintable(error.message()));
         } catch (const UnsafePathError&) {
@@ -352,21 +355,23 @@ void TestFileIo::writerRemovesWhatACrashLeft_data() {
             << QStringList{staged, QStringLiteral(".mossfen-backup0001-notes.tmp")}.join(space)
             << QStringList{QStringLiteral(".mossfen-a0b1c2d3e4-1.tmp"),
                            QStringLiteral(".mossfen-backup0001-notes.tmp")};
+        QStringList otherForms{QStringLiteral(".mossfen-abcdefghij-1.tmp.json"),
+                               QStringLiteral("x.mossfen-abcdefghij-1.tmp"),
+                               QStringLiteral(".mossfen-abcdefghij-.tmp"),
+                               QStringLiteral(".mossfen-abcdefghij_1.tmp"),
+                               QStringLiteral(".mossfen-ABCDEFGHIJ-0.tmp"),
+                               QStringLiteral(".mossfen-ABCDEFGHIJ-1.tmp"),
+                               QStringLiteral(".mossfen-abc-0.tmp"),
+                               QStringLiteral(".mossfen-abc-1.tmp")};
+        // Upper-case letters would name the lower-case guard's files there.
+        if (namesIgnoreCase())
+            otherForms.erase(
+                std::remove_if(otherForms.begin(), otherForms.end(),
+                               [](const QString& name) { return name.contains(QLatin1Char('A')); }),
+                otherForms.end());
         QTest::addRow("%s: names of other forms", writer)
-            << single
-            << QStringLiteral(
-                   ".mossfen-abcdefghij-0.tmp .mossfen-abcdefghij-1.tmp.json "
-                   "x.mossfen-abcdefghij-1.tmp .mossfen-abcdefghij-.tmp .mossfen-abcdefghij_1.tmp "
-                   ".mossfen-ABCDEFGHIJ-0.tmp .mossfen-ABCDEFGHIJ-1.tmp .mossfen-abc-0.tmp "
-                   ".mossfen-abc-1.tmp")
-            << QStringList{QStringLiteral(".mossfen-abcdefghij-1.tmp.json"),
-                           QStringLiteral("x.mossfen-abcdefghij-1.tmp"),
-                           QStringLiteral(".mossfen-abcdefghij-.tmp"),
-                           QStringLiteral(".mossfen-abcdefghij_1.tmp"),
-                           QStringLiteral(".mossfen-ABCDEFGHIJ-0.tmp"),
-                           QStringLiteral(".mossfen-ABCDEFGHIJ-1.tmp"),
-                           QStringLiteral(".mossfen-abc-0.tmp"),
-                           QStringLiteral(".mossfen-abc-1.tmp")};
+            << single << (QStringLiteral(".mossfen-abcdefghij-0.tmp ") + otherForms.join(space))
+            << otherForms;
         QTest::addRow("%s: link of a temporary's name", writer)
             << single << QStringList{guard, QStringLiteral("link:") + staged}.join(space)
             << QStringList{staged};
@@ -620,17 +625,23 @@ void TestFileIo::childPath_data() {
     QTest::newRow("dots inside") << "/tmp/out"
                                  << "..a..json"
                                  << "/tmp/out/..a..json";
-    QTest::newRow("three dots") << "/tmp/out"
-                                << "..."
-                                << "/tmp/out/...";
     QTest::newRow("hidden") << "/tmp/out"
                             << ".json"
                             << "/tmp/out/.json";
+    QTest::newRow("spaces inside and non-ASCII")
+        << "/tmp/out" << QString::fromUtf8(" caf\xC3\xA9.json")
+        << QString::fromUtf8("/tmp/out/ caf\xC3\xA9.json");
+#ifndef Q_OS_WIN
+    // Names Windows cannot hold (see windowsNamesInAFolder).
+    QTest::newRow("three dots") << "/tmp/out"
+                                << "..."
+                                << "/tmp/out/...";
     QTest::newRow("colon later") << "/tmp/out"
                                  << "ab:c.json"
                                  << "/tmp/out/ab:c.json";
     QTest::newRow("spaces and non-ASCII") << "/tmp/out" << QString::fromUtf8(" caf\xC3\xA9 ")
                                           << QString::fromUtf8("/tmp/out/ caf\xC3\xA9 ");
+#endif
 }
 
 void TestFileIo::childPath() {

@@ -370,8 +370,7 @@ void MissionLoadTest::unreadableFileReportedOnce_data() {
                                             << "is not valid UTF-8: byte 0xc0";
     QTest::newRow("FIFO") << "fifo"
                           << "Not a regular file";
-    QTest::newRow("dangling link") << "dangling"
-                                   << "No such file or directory";
+    QTest::newRow("dangling link") << "dangling" << missingFileReason();
 }
 
 void MissionLoadTest::unreadableFileReportedOnce() {
@@ -888,14 +887,12 @@ void MissionLoadTest::hintAndReadmeGiveTheSameMarkingCommand() {
 void MissionLoadTest::vanishedFileLeavesTheList_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("deleted") << "missing"
-                             << "No such file or directory";
+    QTest::newRow("deleted") << "missing" << missingFileReason();
     QTest::newRow("FIFO") << "fifo"
                           << "Not a regular file";
     QTest::newRow("folder") << "folder"
                             << "Is a directory";
-    QTest::newRow("dangling link") << "dangling"
-                                   << "No such file or directory";
+    QTest::newRow("dangling link") << "dangling" << missingFileReason();
 }
 
 void MissionLoadTest::vanishedFileLeavesTheList() {

@@ -125,7 +125,7 @@ void TestPriceItemFiles::exportWritesEachRecordByteExact() {
     // Non-ASCII characters are written as they are.
     QByteArray expectedA = editedA;
     expectedA.replace("Z\\u00fcndkerze", "Z\xc3\xbcndkerze");
-    QCOMPARE(readFixture(folder.filePath(QStringLiteral("A.json"))), expectedA);
+    QCOMPARE(readFixture(folder.filePath(QStringLiteral("A.json"))), nativeLines(expectedA));
     QCOMPARE(readFixture(folder.filePath(QString::fromUtf8("Zündkerze.json"))),
              QByteArray("{\n"
                         "    \"uniqueName\": \"Z\xc3\xbcndkerze\",\n"

@@ -144,7 +144,11 @@ void TestStoreDump::writesTheSameBytesToADescriptor() {
     QCOMPARE(dump.writeTo(file.handle()), 0);
     file.seek(0);
     QCOMPARE(file.readAll(), first + freshDump(store));
+#ifdef Q_OS_WIN
+    QCOMPARE(dump.writeTo(-1), 6); // ERROR_INVALID_HANDLE
+#else
     QCOMPARE(dump.writeTo(-1), EBADF);
+#endif
 }
 
 void TestStoreDump::gatheredDumpsKeepTheirMoment() {

@@ -612,8 +612,7 @@ void TypesXmlTest::opensOnlyRegularFiles_data() {
                           << "Not a regular file";
     QTest::newRow("folder") << "folder"
                             << "Is a directory";
-    QTest::newRow("missing") << "missing"
-                             << "No such file";
+    QTest::newRow("missing") << "missing" << missingFileReason();
     QTest::newRow("device") << "device"
                             << "Not a regular file";
 }

@@ -1,4 +1,5 @@
 #include "app/importVehicleJson.h"
+#include "io/systemFile.h"
 #include "priceItemFixture.h"
 
 #include <QTextCodec>
@@ -289,8 +290,8 @@ void VehicleImportTest::priceItemFeaturesTreatFourKeyRecords() {
     fx.answerer.choose(folder).press(QMessageBox::Ok);
     fx.ui().actionExportPriceItems->trigger();
     QCOMPARE(readFixture(folder + QStringLiteral("/Pickup.json")),
-             QByteArray("{\n    \"unique_name\": \"Pickup\",\n    \"sellPrice\": 1200.5,\n"
-                        "    \"buyPrice\": 2000,\n    \"attachmentUniqueNames\": []\n}"));
+             nativeLines("{\n    \"unique_name\": \"Pickup\",\n    \"sellPrice\": 1200.5,\n"
+                         "    \"buyPrice\": 2000,\n    \"attachmentUniqueNames\": []\n}"));
     // Imported back: named in the final notice, since it lacks the price
     // item's own keys.
     QDir exported(folder);
@@ -323,7 +324,7 @@ void VehicleImportTest::unwritableCsvStoresNothing() {
     QCOMPARE(fx.answerer.last().title, QStringLiteral("An error occurred"));
     QVERIFY2(
         fx.answerer.last().detailedText.endsWith(QStringLiteral("Cannot write 'vehicles.csv': ") +
-                                                 QString::fromLocal8Bit(std::strerror(EISDIR))),
+                                                 systemFile::reason(systemFile::isAFolder())),
         qPrintable(fx.answerer.last().detailedText));
     QCOMPARE(fx.vehicleKeys(), QStringList{QStringLiteral("Keep")});
     QCOMPARE(fx.storeKeys(), QStringList{QStringLiteral("Keep")});
