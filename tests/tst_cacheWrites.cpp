@@ -208,7 +208,7 @@ void TestCacheWrites::threadsPassOverGoneFilesAndStopAtAFailure() {
     for (int i = 0; i < end; ++i) {
         if (files.at(i) == '.') {
             QCOMPARE(readFixture(wd.filePath(QStringLiteral("CsvDataBase/t%1.csv").arg(i))),
-                     nativeLines("t" + QByteArray::number(i) + ",,,,,,,,,,,,\n"));
+                     "t" + QByteArray::number(i) + ",,,,,,,,,,,,\n");
         }
     }
 }
@@ -221,9 +221,8 @@ void TestCacheWrites::goneFileOfAListIsNamed() {
     StdoutCapture out;
     ConvertXmlToCsv conversion({gone, kept});
     QCOMPARE(out.lines(),
-             QStringList{QStringLiteral("Fehler beim Lesen der Datei %1: Cannot read '%1': No "
-                                        "such file or directory")
-                             .arg(gone)});
+             QStringList{QStringLiteral("Fehler beim Lesen der Datei %1: Cannot read '%1': %2")
+                             .arg(gone, missingFileReason())});
     QCOMPARE(folderEntries(wd.filePath(QStringLiteral("CsvDataBase"))),
              QStringList{QStringLiteral("kept.csv")});
 }

@@ -127,16 +127,16 @@ void TestPriceItemFiles::exportWritesEachRecordByteExact() {
     expectedA.replace("Z\\u00fcndkerze", "Z\xc3\xbcndkerze");
     QCOMPARE(readFixture(folder.filePath(QStringLiteral("A.json"))), nativeLines(expectedA));
     QCOMPARE(readFixture(folder.filePath(QString::fromUtf8("Zündkerze.json"))),
-             QByteArray("{\n"
-                        "    \"uniqueName\": \"Z\xc3\xbcndkerze\",\n"
-                        "    \"type\": \"Z\xc3\xbcndkerze\",\n"
-                        "    \"quantity\": 1.0,\n"
-                        "    \"sellPrice\": 1,\n"
-                        "    \"buyPrice\": 1,\n"
-                        "    \"isPremium\": false,\n"
-                        "    \"attachmentUniqueNames\": [],\n"
-                        "    \"optionalAttachmentUniqueNames\": []\n"
-                        "}"));
+             nativeLines("{\n"
+                         "    \"uniqueName\": \"Z\xc3\xbcndkerze\",\n"
+                         "    \"type\": \"Z\xc3\xbcndkerze\",\n"
+                         "    \"quantity\": 1.0,\n"
+                         "    \"sellPrice\": 1,\n"
+                         "    \"buyPrice\": 1,\n"
+                         "    \"isPremium\": false,\n"
+                         "    \"attachmentUniqueNames\": [],\n"
+                         "    \"optionalAttachmentUniqueNames\": []\n"
+                         "}"));
     QCOMPARE(answerer.unexpectedDialogs(), 0);
 }
 
