@@ -7,12 +7,12 @@
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen ./bench_catalogue
 #include "app/mossfenEditor.h"
-#include "io/lineBreak.h"
 #include "catalogueFixture.h"
 #include "core/convertXmlToCsv.h"
 #include "formats/csvFormat.h"
 #include "formats/types/typesPrefix.h"
 #include "formats/types/typesXml.h"
+#include "io/lineBreak.h"
 #include "testSupport.h"
 #include "ui_form.h"
 

@@ -22,7 +22,6 @@
 #include "app/loadFilesManager.h"
 #include "app/mossfenEditor.h"
 #include "app/showXmlData.h"
-#include "io/lineBreak.h"
 #include "benchFloors.h"
 #include "formats/csvFormat.h"
 #include "formats/types/typesExpat.h"
@@ -31,6 +30,7 @@
 #include "formats/types/typesRoot.h"
 #include "formats/types/typesXml.h"
 #include "io/fileIo.h"
+#include "io/lineBreak.h"
 #include "testSupport.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "core/conversionsAhead.h"
 
-#include "io/lineBreak.h"
 #include "base/mossfenError.h"
 #include "core/convertXmlToCsv.h"
 #include "formats/types/typesXml.h"
 #include "io/fileIo.h"
+#include "io/lineBreak.h"
 #include "io/nativeFile.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "io/lineBreak.h"
 #include "formats/jsonLimits.h"
+#include "io/lineBreak.h"
 #include "records/recordObject.h"
 
 #include <QByteArray>
