@@ -5,6 +5,9 @@
 #include <QTextCodec>
 #include <cerrno>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <windows.h> // GetACP
+#endif
 
 // The development import of a vehicle list, end to end through the real
 // file chooser, and how the price item features treat its records.
@@ -20,6 +23,8 @@ private slots:
     void laterImportRewritesEveryVehicleOfTheRun();
     void vehicleReplacesPriceItemOfItsName();
     void localeEncodingReadsAndWrites();
+    void windowsTakesTheAnsiCodePage_data();
+    void windowsTakesTheAnsiCodePage();
     void priceItemFeaturesTreatFourKeyRecords();
     void unwritableCsvStoresNothing();
     void csvWriteErrorNamesTheReason();
@@ -262,6 +267,39 @@ void VehicleImportTest::localeEncodingReadsAndWrites() {
     QVERIFY(fx.answerer.last().detailedText.startsWith(QStringLiteral("EncodingError")));
     QCOMPARE(fx.csv(), header + "Coup\xe9,1,2,,,[]\r\n");
     QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
+}
+
+void VehicleImportTest::windowsTakesTheAnsiCodePage_data() {
+    // A name in the bytes of one code page; CTest runs this test under
+    // Wine with Western and with Cyrillic settings.
+    QTest::addColumn<uint>("codePage");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Western (1252)")
+        << 1252u << QString::fromUtf8("Coup\xc3\xa9") << QByteArray("Coup\xe9");
+    QTest::newRow("Cyrillic (1251)")
+        << 1251u << QString::fromUtf8("\xd0\x96\xd1\x83\xd0\xba") << QByteArray("\xc6\xf3\xea");
+}
+
+void VehicleImportTest::windowsTakesTheAnsiCodePage() {
+    // Without a codec set by the test: the platform's default encoding.
+#ifdef Q_OS_WIN
+    QFETCH(uint, codePage);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    if (::GetACP() != codePage)
+        QSKIP(qPrintable(QStringLiteral("the ANSI code page is %1 here").arg(::GetACP())));
+    VehicleEditor fx;
+    const QByteArray list = "{\"vehicles\": [{\"itemname\": \"" + bytes +
+                            "\", \"buyCost\": 1, \"sellPrice\": 2, \"attachments\": []}]}";
+    fx.answerer.choose(fx.fixture(list)).press(QMessageBox::Ok);
+    fx.import();
+    QCOMPARE(fx.csv(), header + bytes + ",1,2,,,[]\r\n");
+    QCOMPARE(fx.storeKeys(), QStringList{name});
+    QCOMPARE(fx.answerer.unexpectedDialogs(), 0);
+#else
+    QSKIP("the ANSI code page is Windows' default encoding");
+#endif
 }
 
 void VehicleImportTest::priceItemFeaturesTreatFourKeyRecords() {

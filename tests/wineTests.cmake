@@ -70,4 +70,26 @@ function(mossfen_windows_test test_name)
                              "MOSSFEN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     endif()
     set_tests_properties(${test_name} PROPERTIES TIMEOUT 600)
+    if(test_name STREQUAL "tst_vehicleImport" AND CMAKE_CROSSCOMPILING)
+        mossfen_windows_code_page_runs()
+    endif()
+endfunction()
+
+# The vehicle list is read and written in the ANSI code page, which Wine
+# takes from the language settings: the vehicle test's code page cases once
+# with Western settings (code page 1252) and once with Cyrillic ones (1251).
+# The runs share the test's log file, so one runs at a time.
+function(mossfen_windows_code_page_runs)
+    foreach(settings "western;en_US.UTF-8" "cyrillic;ru_RU.UTF-8")
+        list(GET settings 0 name)
+        list(GET settings 1 language)
+        add_test(NAME tst_vehicleImport_${name}
+                 COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wineTest.sh
+                         ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tst_vehicleImport>
+                         ${PROJECT_SOURCE_DIR} -platform offscreen windowsTakesTheAnsiCodePage)
+        set_tests_properties(tst_vehicleImport_${name} PROPERTIES
+                             FIXTURES_REQUIRED wine TIMEOUT 600 RESOURCE_LOCK tst_vehicleImport
+                             ENVIRONMENT "${MOSSFEN_WINE_ENVIRONMENT};LANG=${language};LC_ALL=${language}")
+    endforeach()
+    set_tests_properties(tst_vehicleImport PROPERTIES RESOURCE_LOCK tst_vehicleImport)
 endfunction()
