@@ -34,9 +34,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingwT
     -DMOSSFEN_WERROR="${MOSSFEN_WERROR:-ON}" "${options[@]}"
 nice cmake --build "$build" -j"$(nproc)"
 
-# The tests and the packaged editor share the build's Wine prefix, set up
-# by the test suite's first test.
-export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"

@@ -8,8 +8,6 @@
 # titled window and ends with status 0 when the window is closed.
 #
 # Usage: tests/windowsPackage.sh <zip> <source folder>
-#   WINEPREFIX  the Wine prefix to run in (default
-#               ~/.cache/mossfen-windows/wine-prefix; set up when new)
 set -u
 zip="$(realpath "$1")"
 source_dir="$2"
@@ -18,8 +16,16 @@ version="${name#mossfen-editor-}"
 version="${version%-windows-x64}"
 title="Mossfen Config Editor v$version - by Quillard"
 source "$source_dir/scripts/virtualX.sh"
-export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/mossfen-windows/wine-prefix}"
+# A Wine prefix of its own, set up afresh as on a new machine: no other Wine
+# program (a test run beside this one) shares its server. The server is
+# ended with the script.
+export WINEPREFIX="$work/wine-prefix"
 export WINEDEBUG=-all
+end_wine() {
+    wineserver -k 2>/dev/null
+    end_started
+}
+trap end_wine EXIT
 objdump=x86_64-w64-mingw32-objdump
 passed=0
 
@@ -63,8 +69,9 @@ passed=$((passed + 1))
 # 3. Every import is satisfied: by a DLL in the folder (where Windows looks
 #    first, also for the plugins' imports) or by one of the system, as the
 #    Wine prefix holds them.
+start_virtual_x 1920x1080x24 || fail "no virtual X server"
+wine wineboot --init >/dev/null 2>&1
 system32="$WINEPREFIX/drive_c/windows/system32"
-[ -d "$system32" ] || wine wineboot --init >/dev/null 2>&1
 [ -d "$system32" ] || fail "the Wine prefix $WINEPREFIX could not be set up"
 while IFS= read -r -d '' module; do
     while read -r dll; do
@@ -77,7 +84,6 @@ passed=$((passed + 1))
 # 4. Started from its folder, as Explorer starts it: the titled window; every
 #    DLL that is not Wine's own comes from the folder; closed, it ends with
 #    status 0, and the cache folder stands beside it.
-start_virtual_x 1920x1080x24 || fail "no virtual X server"
 (cd "$folder" && WINEDEBUG=+loaddll exec wine mossfen-editor.exe >"$work/run.out" 2>"$work/loaded") &
 editor_pid=$!
 started_pids+=("$editor_pid")
