@@ -8,8 +8,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 // windows.h after the standard headers: it defines macros of its own.
 #include <windows.h>
 
@@ -50,11 +52,8 @@ std::wstring longPath(const QString& path) {
     return L"\\\\?\\" + absolute.toStdWString();
 }
 
-// The long path of the folder open at `folder`. It is the path of the
-// folder itself: held open without sharing deletion, the folder can be
-// neither renamed nor removed meanwhile.
-std::wstring folderPath(int folder) {
-    const HANDLE handle = handleOf(folder);
+// The long path of the folder open at `handle`.
+std::wstring finalPath(HANDLE handle) {
     const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     std::wstring path(MAX_PATH, L'\0');
     DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()), flags);
@@ -64,6 +63,22 @@ std::wstring folderPath(int folder) {
     }
     path.resize(length < path.size() ? length : 0);
     return path;
+}
+
+// The long paths of the folders open, by descriptor: taken once when each
+// is opened, for every entry named in it afterwards. They stay the folders'
+// paths: held open without sharing deletion, a folder can be neither
+// renamed nor removed meanwhile. Worker threads name entries too.
+std::mutex folderPathsMutex;
+std::unordered_map<int, std::wstring> folderPaths;
+
+std::wstring folderPath(int folder) {
+    {
+        const std::lock_guard<std::mutex> lock(folderPathsMutex);
+        if (const auto found = folderPaths.find(folder); found != folderPaths.end())
+            return found->second;
+    }
+    return finalPath(handleOf(folder));
 }
 
 // The long path of the entry `name` (a path of its own for the working
@@ -211,7 +226,12 @@ Error openFolder(const QString& path, int& fd) {
         ::CloseHandle(handle);
         return error ? error : ERROR_DIRECTORY;
     }
-    return adopt(handle, _O_RDONLY, fd);
+    std::wstring opened = finalPath(handle);
+    if (const Error error = adopt(handle, _O_RDONLY, fd))
+        return error;
+    const std::lock_guard<std::mutex> lock(folderPathsMutex);
+    folderPaths[fd] = std::move(opened);
+    return 0;
 }
 
 Error readSome(int fd, char* buffer, qint64 size, qint64& got) {
@@ -228,6 +248,11 @@ Error readSome(int fd, char* buffer, qint64 size, qint64& got) {
 }
 
 Error close(int fd) {
+    {
+        // Before the descriptor is free to be given out again.
+        const std::lock_guard<std::mutex> lock(folderPathsMutex);
+        folderPaths.erase(fd);
+    }
     return ::_close(fd) == 0 ? 0 : ERROR_INVALID_HANDLE;
 }
 
@@ -240,7 +265,6 @@ Error list(int folder, std::vector<Listed>& entries) {
         const Error error = lastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : error;
     }
-    Error error = 0;
     do {
         const QString name = QString::fromWCharArray(found.cFileName);
         if (name == QLatin1String(".") || name == QLatin1String(".."))
@@ -253,7 +277,7 @@ Error list(int folder, std::vector<Listed>& entries) {
                                                                     : Kind::Regular;
         entries.push_back({nativeFile::encodeName(name), kind});
     } while (::FindNextFileW(search, &found));
-    error = lastError();
+    const Error error = lastError();
     ::FindClose(search);
     return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
