@@ -5,7 +5,8 @@
 # in the folder or part of Windows (Wine's). Started from that folder
 # through Wine on a virtual X server, the editor loads every DLL of its own
 # from the folder (Qt's platform, style and ICO plugins included), shows its
-# titled window and ends with status 0 when the window is closed.
+# titled window, loads a mission folder into its cache (File > Load
+# MPMission) and ends with status 0 when the window is closed.
 #
 # Usage: tests/windowsPackage.sh <zip> <source folder>
 set -u
@@ -82,8 +83,7 @@ done < <(find "$folder" -iname '*.exe' -print0 -o -iname '*.dll' -print0)
 passed=$((passed + 1))
 
 # 4. Started from its folder, as Explorer starts it: the titled window; every
-#    DLL that is not Wine's own comes from the folder; closed, it ends with
-#    status 0, and the cache folder stands beside it.
+#    DLL that is not Wine's own comes from the folder.
 (cd "$folder" && WINEDEBUG=+loaddll exec wine mossfen-editor.exe >"$work/run.out" 2>"$work/loaded") &
 editor_pid=$!
 started_pids+=("$editor_pid")
@@ -97,6 +97,40 @@ done
 while read -r module; do
     [ "${module#Z:"$folder"/}" != "$module" ] || fail "the editor loaded $module from outside its folder"
 done <<<"$native"
+passed=$((passed + 1))
+
+# 5. File > Load MPMission, chosen from the keyboard, the mission folder
+#    typed into the folder dialog as a Windows path: its types file is
+#    cached beside the editor, its lines ended with CR LF. (Wine's folder
+#    dialog shows its own title, "Select Folder", in place of the editor's.)
+mission="$work/mission"
+mkdir -p "$mission/economy"
+cat >"$mission/economy/cars.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<!-- Prefix="types" -->
+<types>
+    <type name="Hatchback_Red"><nominal>4</nominal><category name="vehicles"/></type>
+    <type name="Wheel_Steel"><nominal>12</nominal><category name="parts"/></type>
+</types>
+XML
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key alt 2>/dev/null
+sleep 0.5
+xdotool key Down 2>/dev/null
+sleep 0.5
+xdotool key Return 2>/dev/null
+dialog="$(wait_for_window '^Select (Mission )?Folder$')" || fail "File > Load MPMission showed no folder dialog"
+sleep 0.5
+xdotool type --delay 20 "Z:${mission//\//\\}" 2>/dev/null
+xdotool key Return 2>/dev/null
+for _ in $(seq 300); do xdotool getwindowname "$dialog" >/dev/null 2>&1 || break; sleep 0.1; done
+printf 'Hatchback_Red,4,,,,vehicles,,,,,,,\r\nWheel_Steel,12,,,,parts,,,,,,,\r\n' >"$work/cars.csv"
+for _ in $(seq 100); do [ -s "$folder/CsvDataBase/cars.csv" ] && break; sleep 0.1; done
+cmp -s "$work/cars.csv" "$folder/CsvDataBase/cars.csv" ||
+    fail "Load MPMission did not cache the mission's types file as $folder/CsvDataBase/cars.csv"
+passed=$((passed + 1))
+
+# 6. Closed, it ends with status 0.
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --clearmodifiers alt+F4 2>/dev/null
 for _ in $(seq 300); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
@@ -104,6 +138,5 @@ kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not end when its windo
 wait "$editor_pid"
 status=$?
 [ "$status" = 0 ] || fail "the editor ended with status $status, not 0"
-[ -d "$folder/CsvDataBase" ] || fail "the cache folder was not created beside the editor"
 passed=$((passed + 1))
 echo "Windows package: $passed passed, 0 failed"
