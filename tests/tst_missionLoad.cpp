@@ -715,17 +715,33 @@ void MissionLoadTest::undecodableNamesAreNotDropped() {
 void MissionLoadTest::hintAfterALoadThatListsNothing_data() {
     QTest::addColumn<QStringList>("files"); // path:kind below the mission folder
     QTest::addColumn<QString>("hint");      // {1} to {3}: the lists in the walk's order
-    const QString mark = QStringLiteral("\n\nTo mark one (see README), run in a terminal in "
-                                        "\"mission\":\nf=%1\n") +
-                         readmeCommand +
-                         QStringLiteral("\n\nThen restart the editor and load the folder again: a "
-                                        "file is examined once per run.");
+    // How to mark the first list, then the restart: a shell command where
+    // there is a POSIX shell (the list as one shell word), the line to add in
+    // a text editor on Windows (the list as it is).
+    const auto mark = [](const QString& word, const QString& list) {
+#ifdef Q_OS_WIN
+        Q_UNUSED(word)
+        const QString how = QStringLiteral("To mark one (see README), open it in a text editor; it "
+                                           "is in \"mission\":\n") +
+                            list +
+                            QStringLiteral("\nAdd this line after its first line and save it:\n"
+                                           "<!-- Prefix=\"types\" -->");
+#else
+        Q_UNUSED(list)
+        const QString how = QStringLiteral("To mark one (see README), run in a terminal in "
+                                           "\"mission\":\nf=") +
+                            word + QLatin1Char('\n') + readmeCommand;
+#endif
+        return QStringLiteral("\n\n") + how +
+               QStringLiteral("\n\nThen restart the editor and load the folder again: a file is "
+                              "examined once per run.");
+    };
     QTest::newRow("an unmarked list")
         << QStringList{QStringLiteral("db/types.xml:list"), QStringLiteral("db/events.xml:other"),
                        QStringLiteral("notes.txt:text")}
         << QStringLiteral("No types file found.\n\nExamined 2 XML files in \"mission\".\n"
                           "Item type lists without the marker Prefix=\"types\":\ndb/types.xml") +
-               mark.arg(QStringLiteral("db/types.xml"));
+               mark(QStringLiteral("db/types.xml"), QStringLiteral("db/types.xml"));
     QTest::newRow("more lists than are named")
         << QStringList{QStringLiteral("env/a.xml:list"),  QStringLiteral("env/b.xml:list"),
                        QStringLiteral("c.xml:list"),      QStringLiteral("deep/er/d.xml:list"),
@@ -734,12 +750,12 @@ void MissionLoadTest::hintAfterALoadThatListsNothing_data() {
         << QStringLiteral("No types file found.\n\nExamined 7 XML files in \"mission\". 1 could "
                           "not be read (see the editor's output).\nItem type lists without the "
                           "marker Prefix=\"types\":\n{1}\n{2}\n{3}\nand 2 more") +
-               mark.arg(QStringLiteral("{1}"));
+               mark(QStringLiteral("{1}"), QStringLiteral("{1}"));
     QTest::newRow("a name the shell must have quoted")
         << QStringList{QStringLiteral("db/my types.xml:list")}
         << QStringLiteral("No types file found.\n\nExamined 1 XML file in \"mission\".\nItem "
                           "type lists without the marker Prefix=\"types\":\ndb/my types.xml") +
-               mark.arg(QStringLiteral("'db/my types.xml'"));
+               mark(QStringLiteral("'db/my types.xml'"), QStringLiteral("db/my types.xml"));
     QTest::newRow("no XML file")
         << QStringList{QStringLiteral("notes.txt:text"), QStringLiteral("sub/data.XML:list")}
         << QStringLiteral("No types file found.\n\nNo XML file (name ending in .xml) was found in "

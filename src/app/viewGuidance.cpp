@@ -8,6 +8,7 @@
 #include "widgets/guard.h"
 
 #include <QDir>
+#include <QOperatingSystemVersion>
 #include <algorithm>
 
 namespace viewGuidance {
@@ -85,6 +86,23 @@ QString examinedFiles(const missionScan::Findings& found, const QString& folder)
     return text;
 }
 
+// Windows has no POSIX shell to run the marking command in: there the hint
+// says where the marker goes, for a text editor such as Notepad.
+QString markingAdvice(const QString& folder, const QString& list) {
+    if (QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows) {
+        return QStringList{QStringLiteral("To mark one (see README), open it in a text editor; "
+                                          "it is in %1:")
+                               .arg(folder),
+                           list, QStringLiteral("Add this line after its first line and save it:"),
+                           QStringLiteral("<!-- Prefix=\"types\" -->")}
+            .join(QLatin1Char('\n'));
+    }
+    return QStringList{
+        QStringLiteral("To mark one (see README), run in a terminal in %1:").arg(folder),
+        QStringLiteral("f=") + shellWord(list), markingCommand()}
+        .join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString markingCommand() {
@@ -116,11 +134,7 @@ QString loadFindingsHint(const missionScan::Findings& found) {
     if (found.unmarkedLists > found.namedLists.size())
         lines << QStringLiteral("and %L1 more").arg(found.unmarkedLists - found.namedLists.size());
     paragraphs << lines.join(QLatin1Char('\n'));
-    paragraphs << QStringList{QStringLiteral("To mark one (see README), run in a terminal in %1:")
-                                  .arg(folder),
-                              QStringLiteral("f=") + shellWord(found.namedLists.first()),
-                              markingCommand()}
-                      .join(QLatin1Char('\n'));
+    paragraphs << markingAdvice(folder, found.namedLists.first());
     // Marked now, a list is found only after a restart.
     paragraphs << QStringLiteral("Then restart the editor and load the folder again: ") +
                       (found.loadedBefore ? restartRule
