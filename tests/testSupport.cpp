@@ -13,6 +13,8 @@
 #include <cstdio>
 #ifdef _WIN32
 #include <io.h> // dup, dup2 and close of the C runtime's descriptors
+#include <string>
+#include <windows.h>
 #else
 #include <spawn.h>
 #include <sys/inotify.h>
@@ -233,8 +235,56 @@ bool passesInChild(QByteArray& log, int timeoutSeconds) {
 
 #ifdef _WIN32
 
-bool crashWhileStaging(const QString&, int) {
-    return false;
+bool crashWhileStaging(const QString& folder, int count) {
+    // The writer is stagingWriter.exe, beside the test program.
+    std::wstring program(MAX_PATH, L'\0');
+    const DWORD length = ::GetModuleFileNameW(nullptr, program.data(), MAX_PATH);
+    if (length == 0 || length == MAX_PATH)
+        return false;
+    program.resize(length);
+    program.replace(program.find_last_of(L'\\') + 1, std::wstring::npos, L"stagingWriter.exe");
+    // Its output comes through a pipe: "staged" once the files are staged.
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherited, 0))
+        return false;
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    std::wstring commandLine =
+        L"\"" + program + L"\" \"" +
+        QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()).toStdWString() + L"\" " +
+        std::to_wstring(count);
+    PROCESS_INFORMATION process{};
+    const bool started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr,
+                                          TRUE, 0, nullptr, nullptr, &startup, &process);
+    ::CloseHandle(writeEnd);
+    if (!started) {
+        ::CloseHandle(readEnd);
+        return false;
+    }
+    // Until the line has come whole, or the output ended without it.
+    std::string said;
+    char piece[64];
+    DWORD got = 0;
+    while (said.find('\n') == std::string::npos &&
+           ::ReadFile(readEnd, piece, sizeof(piece), &got, nullptr) && got > 0)
+        said.append(piece, got);
+    ::CloseHandle(readEnd);
+    const bool staged = said.rfind("staged", 0) == 0;
+    // Ended from outside, as a crash or a kill ends it: no clean-up runs.
+    const DWORD killed = 0xDEAD;
+    ::TerminateProcess(process.hProcess, killed);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    const bool ended = ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return staged && ended && status == killed;
 }
 
 int runShellScript(const QString&, const QString&) {

@@ -181,8 +181,9 @@ const char* nonFileUnavailable(const QString& kind);
 
 // A writer killed part-way: a child process stages `count` files
 // ("staged<i>.json") in `folder` with fileIo::FolderWriter and is killed
-// (SIGKILL) before it commits. False when the child could not be made or
-// did not end by that signal; always false on Windows (no fork).
+// before it commits: a fork of the test ended with SIGKILL, or on Windows,
+// which has no fork, stagingWriter.exe ended with TerminateProcess. False
+// when the child could not be made, did not stage, or did not end so.
 bool crashWhileStaging(const QString& folder, int count);
 
 // Whether anything opened `path` (the file itself: a link to it is

@@ -403,7 +403,6 @@ void TestFileIo::writerRemovesWhatACrashLeft() {
     writeFile(target, "kept");
     QString fifo;
     if (left == QLatin1String("crash")) {
-        MOSSFEN_SKIP_ON_WINDOWS("no fork on Windows");
         QVERIFY(crashWhileStaging(dir.path(), 3));
         // The staged files are left (beside their guard).
         QVERIFY(folderEntries(dir.path()).filter(QStringLiteral(".tmp")).size() >= 3);

@@ -992,7 +992,6 @@ void MissionLoadTest::namesNoCacheFileCanCarry() {
 void MissionLoadTest::crashLeftoversGoAtTheNextStart() {
     // A writer killed in the cache folder leaves its temporary files there:
     // the next start removes them before it reads the cache.
-    MOSSFEN_SKIP_ON_WINDOWS("no fork on Windows");
     WorkingDirectory wd;
     writeFixture(cachePath(QStringLiteral("types.csv")), "a,1\n");
     QVERIFY(crashWhileStaging(QStringLiteral("CsvDataBase"), 3));
