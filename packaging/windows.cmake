@@ -60,7 +60,20 @@ mossfen_license_text(/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright
 mossfen_license_text(/usr/share/doc/mingw-w64-common/copyright mingw-w64.txt)
 mossfen_license_text(/usr/share/doc/libexpat1/copyright expat.txt)
 mossfen_license_text(/usr/share/doc/nlohmann-json3-dev/copyright nlohmann-json.txt)
-install(FILES ${MOSSFEN_WINDOWS_PACKAGING_DIR}/licenses.txt DESTINATION licenses)
+# The notes on them name the source of the Qt built here: its version and
+# configure options, which scripts/windowsDeps.sh records beside that Qt.
+set(qt_origin ${MOSSFEN_WINDOWS_QT_PREFIX}/origin.txt)
+if(NOT EXISTS "${qt_origin}")
+    message(FATAL_ERROR "${qt_origin}, the record of the source and configure options of the "
+                        "Qt built for Windows, is missing")
+endif()
+file(STRINGS ${qt_origin} MOSSFEN_QT_SOURCE_VERSION REGEX "^version ")
+file(STRINGS ${qt_origin} MOSSFEN_QT_CONFIGURE REGEX "^configure ")
+string(REGEX REPLACE "^version " "" MOSSFEN_QT_SOURCE_VERSION "${MOSSFEN_QT_SOURCE_VERSION}")
+string(REGEX REPLACE "^configure " "" MOSSFEN_QT_CONFIGURE "${MOSSFEN_QT_CONFIGURE}")
+configure_file(${MOSSFEN_WINDOWS_PACKAGING_DIR}/licenses.txt.in
+               ${CMAKE_CURRENT_BINARY_DIR}/licenses.txt @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licenses.txt DESTINATION licenses)
 
 set(CPACK_PACKAGE_NAME mossfen-editor)
 set(CPACK_PACKAGE_VENDOR "Quillard")

@@ -105,6 +105,15 @@ if [ -z "$qt_prefix" ]; then
     rm -rf "$work"
 fi
 
+# The package's licence notes name the source of this Qt: the version of
+# Debian's source package and the configure options (the key above stands
+# for them, so a build found in the cache was made with these).
+qt_origin="$qt_prefix/origin.txt"
+if [ ! -f "$qt_origin" ]; then
+    qt_built="${qt_prefix##*/qt-}"
+    printf 'version %s\nconfigure %s\n' "${qt_built%-"$qt_key"}" "${qt_configure[*]}" >"$qt_origin"
+fi
+
 # expat has no MinGW build in Debian: its own CMake project, built static so
 # that the program needs no DLL for it.
 expat_configure=(

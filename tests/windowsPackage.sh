@@ -54,6 +54,10 @@ done
 for file in image/Quillard.ico image/add.png image/delete.png; do
     cmp -s "$folder/$file" "$source_dir/$file" || fail "$file is not the project's"
 done
+# The notes name the Qt source exactly: the Debian version and the options.
+grep -q '^"apt-get source qtbase-opensource-src=[0-9][^@]*" fetches it\.$' "$folder/licenses/licenses.txt" &&
+    grep -q '^  -xplatform win32-g++ ' "$folder/licenses/licenses.txt" ||
+    fail "licenses/licenses.txt does not name the version and configure options of its Qt"
 passed=$((passed + 1))
 
 # 2. A window program (no console opens with it) that carries the
