@@ -86,12 +86,35 @@ while IFS= read -r -d '' module; do
 done < <(find "$folder" -iname '*.exe' -print0 -o -iname '*.dll' -print0)
 passed=$((passed + 1))
 
-# 4. Started from its folder, as Explorer starts it: the titled window; every
-#    DLL that is not Wine's own comes from the folder.
+# 4. Started from its folder, as Explorer starts it: the titled window with
+#    the editor's icon; every DLL that is not Wine's own comes from the folder.
 (cd "$folder" && WINEDEBUG=+loaddll exec wine mossfen-editor.exe >"$work/run.out" 2>"$work/loaded") &
 editor_pid=$!
 started_pids+=("$editor_pid")
 window="$(wait_for_window "^$title\$")" || fail "no window titled '$title'"
+# The window shows the editor's icon, a green disc for the most part (Wine's
+# own icon for a window without one is not green): the pixels of its first
+# image that are opaque and green, of all of them.
+green_share() {
+    xprop -id "$window" -notype 32c _NET_WM_ICON 2>/dev/null | awk -F'[=,]' '
+    { for (i = 2; i <= NF; i++) { gsub(/ /, "", $i); if ($i != "") value[count++] = $i + 0 } }
+    END {
+        pixels = value[0] * value[1]; green = 0
+        for (k = 2; k < 2 + pixels; k++) {
+            p = value[k]; a = int(p / 16777216) % 256; r = int(p / 65536) % 256
+            g = int(p / 256) % 256; b = p % 256
+            if (a > 128 && g > r + 30 && g > b + 30) green++
+        }
+        if (pixels > 0) print int(100 * green / pixels); else print 0
+    }'
+}
+# Wine sets it on the window a moment after the window is shown.
+for _ in $(seq 100); do
+    green="$(green_share)"
+    [ "$green" -ge 40 ] && break
+    sleep 0.1
+done
+[ "$green" -ge 40 ] || fail "the window does not show the editor's icon (${green}% of its pixels green)"
 # Wine names the loaded files as Windows paths on drive Z:, the root, each
 # backslash escaped.
 native="$(sed -n 's/.*Loaded L"\(.*\)" at .*: native$/\1/p' "$work/loaded" | sed 's#\\\\#/#g')"
