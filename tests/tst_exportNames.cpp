@@ -3,14 +3,16 @@
 // nothing written for it, and two records whose names differ only in case
 // meet the overwrite question instead of one replacing the other; elsewhere
 // both are files of their own. The files are written with the platform's
-// line break.
+// line break, also into a folder deeper than Windows' old path limit.
 #include "base/mossfenError.h"
 #include "core/recordFolder.h"
 #include "formats/jsonReader.h"
+#include "io/fileIo.h"
 #include "io/lineBreak.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +47,7 @@ private slots:
     void namesWindowsCannotHold_data();
     void namesWindowsCannotHold();
     void filesUseTheNativeLineBreak();
+    void folderBeyondTheOldPathLimit();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -148,6 +151,50 @@ void TestExportNames::filesUseTheNativeLineBreak() {
         const RecordObject read = jsonReader::read(text);
         QCOMPARE(QString::fromStdString(read["name"].get<std::string>()), QStringLiteral("first"));
     }
+}
+
+void TestExportNames::folderBeyondTheOldPathLimit() {
+    // A folder whose path is longer than Windows' old limit of 260
+    // characters takes an export, the export again over its files, the
+    // import's reading and a single file's write like any other, and nothing
+    // is written anywhere else.
+    // Run from the folder above: a file that went astray would land there.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QString deep = m_target;
+    while (deep.size() <= 300)
+        deep += QLatin1Char('/') + QString(60, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(deep));
+    RecordStore store;
+    store.insertOrAssign(QStringLiteral("Car"), recordNamed("first"));
+    store.insertOrAssign(QStringLiteral("Truck"), recordNamed("second"));
+    QStringList asked;
+    for (int round = 0; round < 2; ++round) {
+        recordFolder::exportStore(store, deep, [&](const QString& key) {
+            asked.append(key);
+            return recordFolder::OverwriteAnswer{true, true};
+        });
+    }
+    QCOMPARE(asked, (QStringList{QStringLiteral("Car"), QStringLiteral("Truck")}));
+    recordFolder::JsonFiles files(deep);
+    QStringList names;
+    for (int i = 0; i < files.size(); ++i) {
+        names.append(files.name(i));
+        const RecordObject read = jsonReader::read(files.read(i));
+        QCOMPARE(QString::fromStdString(read["name"].get<std::string>()),
+                 files.name(i) == QLatin1String("Car.json") ? QStringLiteral("first")
+                                                            : QStringLiteral("second"));
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("Car.json"), QStringLiteral("Truck.json")}));
+    // A single file written there, and written again over itself.
+    const QString single = deep + QStringLiteral("/types.csv");
+    fileIo::writeAtomically(single, "a,1\n");
+    fileIo::writeAtomically(single, "b,2\n");
+    QCOMPARE(contentOf(single), QByteArray("b,2\n"));
+    QCOMPARE(QDir(deep).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestExportNames)

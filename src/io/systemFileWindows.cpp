@@ -88,7 +88,12 @@ std::wstring pathAt(int folder, const char* name) {
     if (folder == workingFolder)
         return longPath(text);
     std::wstring path = folderPath(folder);
-    if (!path.empty() && path.back() != L'\\')
+    // A folder whose path is not known names nothing: the empty path, which
+    // every call refuses, never the bare name, which would be taken in the
+    // working folder.
+    if (path.empty())
+        return path;
+    if (path.back() != L'\\')
         path += L'\\';
     return path + text.toStdWString();
 }
@@ -214,11 +219,11 @@ Error openForReading(int folder, const char* name, int& fd) {
 Error openFolder(const QString& path, int& fd) {
     // Without FILE_SHARE_DELETE: nobody renames or removes the folder while
     // the editor works in it, so its path stays the folder's.
-    const HANDLE handle =
-        ::CreateFileW(longPath(path.isEmpty() ? QStringLiteral(".") : path).c_str(),
-                      FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const std::wstring openedBy = longPath(path.isEmpty() ? QStringLiteral(".") : path);
+    const HANDLE handle = ::CreateFileW(
+        openedBy.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return lastError();
     Status status;
@@ -226,7 +231,11 @@ Error openFolder(const QString& path, int& fd) {
         ::CloseHandle(handle);
         return error ? error : ERROR_DIRECTORY;
     }
+    // Wine gives no final path longer than MAX_PATH: the folder is then named
+    // by the path it was opened by a moment ago.
     std::wstring opened = finalPath(handle);
+    if (opened.empty())
+        opened = openedBy;
     if (const Error error = adopt(handle, _O_RDONLY, fd))
         return error;
     const std::lock_guard<std::mutex> lock(folderPathsMutex);
@@ -257,7 +266,10 @@ Error close(int fd) {
 }
 
 Error list(int folder, std::vector<Listed>& entries) {
-    const std::wstring pattern = folderPath(folder) + L"\\*";
+    const std::wstring path = folderPath(folder);
+    if (path.empty())
+        return ERROR_PATH_NOT_FOUND;
+    const std::wstring pattern = path + L"\\*";
     WIN32_FIND_DATAW found{};
     const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                              FindExSearchNameMatch, nullptr, 0);
