@@ -19,6 +19,7 @@ class TestCoreMissionLoad : public QObject {
 private slots:
     void scanAndConvert();
     void cancelledScanKeepsWhatWasFound();
+    void foldersBeyondTheOldPathLimit();
 };
 
 void TestCoreMissionLoad::scanAndConvert() {
@@ -65,6 +66,27 @@ void TestCoreMissionLoad::scanAndConvert() {
     QVERIFY2(printed.contains(QFile::encodeName(types)), printed.constData());
     QVERIFY2(printed.contains(QFile::encodeName(mission + QStringLiteral("/bad.xml"))),
              printed.constData());
+}
+
+void TestCoreMissionLoad::foldersBeyondTheOldPathLimit() {
+    // A mission folder deeper than Windows' old limit of 260 characters: the
+    // scan finds its types file, the cache takes the conversion. (The
+    // editor's own folder, its working folder, cannot be that deep on
+    // Windows.)
+    WorkingDirectory wd(false);
+    QString mission = wd.filePath(QStringLiteral("mission"));
+    while (mission.size() <= 300)
+        mission += QLatin1Char('/') + QString(60, QLatin1Char('m'));
+    const QString types = mission + QStringLiteral("/types.xml");
+    writeFixture(types, marked);
+
+    MissionLoad load;
+    load.scan(mission);
+    QCOMPARE(load.listed(), QStringList{types});
+    load.convert();
+    QCOMPARE(load.listed(), QStringList{types});
+    QCOMPARE(readFixture(wd.filePath(QStringLiteral("CsvDataBase/types.csv"))),
+             nativeLines("Apple,5,,,,,,,,,,,\n"));
 }
 
 void TestCoreMissionLoad::cancelledScanKeepsWhatWasFound() {
