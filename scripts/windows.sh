@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build in one command, on Debian 12: installs with apt-get what
 # it needs and is missing, builds Qt and expat for Windows the first time
-# (scripts/windowsDeps.sh; cached outside the clone, about half an hour on
+# (scripts/windowsDeps.sh; cached outside the clone, about 25 minutes on
 # two cores), cross-compiles build-windows/ (Release, every compiler warning
 # an error unless MOSSFEN_WERROR=OFF is in the environment), runs the test
 # suite through Wine, writes mossfen-editor-<version>-windows-x64.zip in the

@@ -85,7 +85,7 @@ qt_configure=(
 qt_key="$(printf '%s\n' "${qt_configure[@]}" | sha256sum | cut -c1-12)"
 qt_prefix="$(cached_build qtbase-opensource-src "$qt_key" qt)"
 if [ -z "$qt_prefix" ]; then
-    echo "Building Qt for Windows (once; about half an hour on two cores)"
+    echo "Building Qt for Windows (once; about 25 minutes on two cores)"
     work="$windows_cache/work-qt-$qt_key"
     read -r qt_version src < <(unpack_source qtbase-opensource-src "$work/source")
     [ -n "${src:-}" ] || exit 1
