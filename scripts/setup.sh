@@ -21,7 +21,8 @@ packages=(
     clang libclang-rt-14-dev        # sanitizer and fuzzer builds
     clang-format git
     xvfb xdotool                    # the real window under a virtual X server
-    x11-utils                       # xprop: the desktop's resolution setting there
+    x11-utils                       # xprop: the desktop's resolution setting there; xmessage
+    bindfs                          # a FUSE file system for the tests of durable writes there
     desktop-file-utils              # checking the desktop entry
     dpkg-dev                        # library dependencies of the Debian package
 )

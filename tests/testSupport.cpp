@@ -19,6 +19,7 @@
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -452,3 +453,67 @@ QString missingFileReason() {
 bool namesIgnoreCase() {
     return systemFile::namesIgnoreCase();
 }
+
+#ifdef _WIN32
+
+FuseMount::FuseMount(const QString&, const QString&)
+    : m_unavailable("FUSE is a file system of Linux") {}
+
+FuseMount::~FuseMount() = default;
+
+unsigned fileSystemTypeOf(const QString&) {
+    return 0;
+}
+
+#else
+
+namespace {
+
+// A path as one word of the shell.
+QString quoted(QString path) {
+    return QLatin1Char('\'') + path.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
+}
+
+constexpr unsigned fuseType = 0x65735546;
+
+} // namespace
+
+FuseMount::FuseMount(const QString& back, const QString& front) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
+        m_unavailable = "/dev/fuse is not there: no FUSE file system can be mounted";
+        return;
+    }
+    if (runShellScript(QStringLiteral("command -v bindfs >/dev/null"), QDir::tempPath()) != 0) {
+        m_unavailable = "bindfs is not installed (scripts/setup.sh installs it)";
+        return;
+    }
+    if (runShellScript(QStringLiteral("bindfs %1 %2").arg(quoted(back), quoted(front)),
+                       QDir::tempPath()) != 0) {
+        m_unavailable = "bindfs could not mount a folder here (no right to mount FUSE)";
+        return;
+    }
+    m_front = front;
+    if (fileSystemTypeOf(front) != fuseType)
+        m_unavailable = "the folder mounted with bindfs is not on a FUSE file system";
+}
+
+FuseMount::~FuseMount() {
+    if (m_front.isEmpty())
+        return;
+    const QString front = quoted(m_front);
+    runShellScript(
+        QStringLiteral("fusermount -u %1 2>/dev/null || fusermount3 -u %1 2>/dev/null || "
+                       "umount %1")
+            .arg(front),
+        QDir::tempPath());
+}
+
+unsigned fileSystemTypeOf(const QString& path) {
+    struct statfs info {};
+    if (::statfs(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return static_cast<unsigned>(info.f_type);
+}
+
+#endif

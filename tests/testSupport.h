@@ -200,3 +200,26 @@ bool permissionsBindOwner();
 
 // The names in `folder`, hidden ones included, sorted.
 QStringList folderEntries(const QString& folder);
+
+// The folder `back` mounted at `front` through FUSE (bindfs, which passes
+// every call through to `back`) while this object lives; both folders
+// must exist, `front` empty. unavailable() tells why no mount could be
+// made (no /dev/fuse, no bindfs, a mount refused; always on Windows).
+class FuseMount {
+public:
+    FuseMount(const QString& back, const QString& front);
+    ~FuseMount();
+    FuseMount(const FuseMount&) = delete;
+    FuseMount& operator=(const FuseMount&) = delete;
+
+    // Why there is no mount, for QSKIP; nullptr when `front` is mounted.
+    const char* unavailable() const { return m_unavailable; }
+
+private:
+    QString m_front;
+    const char* m_unavailable = nullptr;
+};
+
+// The type of the file system that holds `path` (statfs's f_type); 0 when
+// it cannot be told, and on Windows.
+unsigned fileSystemTypeOf(const QString& path);

@@ -3,19 +3,23 @@
 #include "base/mossfenError.h"
 #include "io/childName.h"
 #include "io/fileIo.h"
+#include "io/fileSystemType.h"
 #include "io/nativeFile.h"
 #include "io/systemFile.h"
 #include "io/temporaryNames.h"
 
 #include "lockFailure.h"
 #include "recordBuilders.h"
+#include "syncCalls.h"
 #include "testSupport.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QtTest>
 #include <algorithm>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -71,6 +75,12 @@ private slots:
     void writesWhereLocksAreNotSupported_data();
     void writesWhereLocksAreNotSupported();
     void writerAtWorkElsewhereKeepsItsFiles();
+    void syncChoice_data();
+    void syncChoice();
+    void stagedFilesDurableBeforeRenames_data();
+    void stagedFilesDurableBeforeRenames();
+    void cleanUpFailureNamesTheFolder_data();
+    void cleanUpFailureNamesTheFolder();
     void namesWindowsCannotHold_data();
     void namesWindowsCannotHold();
     void windowsNamesInAFolder_data();
@@ -540,6 +550,147 @@ void TestFileIo::writerAtWorkElsewhereKeepsItsFiles() {
         ::close(fd);
 #else
     QSKIP("no fork on Windows");
+#endif
+}
+
+void TestFileIo::syncChoice_data() {
+    // The types as statfs gives them (the kernel's magic numbers).
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<bool>("oneSync");
+    QTest::newRow("ext4") << 0xEF53u << true;
+    QTest::newRow("XFS") << 0x58465342u << true;
+    QTest::newRow("Btrfs") << 0x9123683Eu << true;
+    QTest::newRow("F2FS") << 0xF2F52010u << true;
+    QTest::newRow("FAT") << 0x4D44u << true;
+    QTest::newRow("exFAT") << 0x2011BAB0u << true;
+    QTest::newRow("NTFS of the kernel (ntfs3)") << 0x7366746Eu << true;
+    QTest::newRow("tmpfs") << 0x01021994u << true;
+    QTest::newRow("FUSE (ntfs-3g, sshfs, ...)") << 0x65735546u << false;
+    QTest::newRow("NFS") << 0x6969u << false;
+    QTest::newRow("SMB2") << 0xFE534D42u << false;
+    QTest::newRow("CIFS") << 0xFF534D42u << false;
+    QTest::newRow("9p shared folder") << 0x01021997u << false;
+    QTest::newRow("virtiofs") << 0x6A656A63u << false;
+    QTest::newRow("VirtualBox shared folder") << 0x786F4256u << false;
+    QTest::newRow("overlayfs") << 0x794C7630u << false;
+    QTest::newRow("a type not known") << 0x12345678u << false;
+    QTest::newRow("no type told") << 0u << false;
+}
+
+void TestFileIo::syncChoice() {
+    QFETCH(uint, type);
+    QFETCH(bool, oneSync);
+    QCOMPARE(fileSystemType::oneSyncCovers(type), oneSync);
+}
+
+void TestFileIo::stagedFilesDurableBeforeRenames_data() {
+    QTest::addColumn<bool>("fuse");
+    QTest::addColumn<int>("count");
+    QTest::newRow("local file system") << false << 3;
+    QTest::newRow("FUSE") << true << 3;
+    QTest::newRow("FUSE, more files than are kept open") << true << 150;
+}
+
+void TestFileIo::stagedFilesDurableBeforeRenames() {
+    // The data of every staged file is durable before the first rename, the
+    // folder synced after the last: by one syncfs where that reaches the
+    // files' data, by a fdatasync of each file where it does not (a FUSE
+    // daemon sees no syncfs).
+#ifdef Q_OS_UNIX
+    QFETCH(bool, fuse);
+    QFETCH(int, count);
+    QTemporaryDir base;
+    const QString back = base.filePath(QStringLiteral("back"));
+    const QString front = base.filePath(QStringLiteral("front"));
+    QVERIFY(QDir().mkpath(back) && QDir().mkpath(front));
+    std::optional<FuseMount> mount;
+    QString folder = back;
+    if (fuse) {
+        mount.emplace(back, front);
+        if (mount->unavailable())
+            QSKIP(mount->unavailable());
+        folder = front;
+    } else if (!fileSystemType::oneSyncCovers(fileSystemTypeOf(back))) {
+        QSKIP("the temporary folder is not on a file system that one sync covers");
+    }
+    writeFile(folder + QStringLiteral("/file1.json"), "old");
+    QStringList calls;
+    {
+        const SyncCalls recorder;
+        fileIo::FolderWriter writer(folder);
+        for (int i = 1; i <= count; ++i)
+            writer.stage(QStringLiteral("file%1.json").arg(i), QByteArray::number(i));
+        writer.commit();
+        calls = recorder.calls();
+    }
+    // fdatasync <temporary> ..., rename <temporary> <file> ..., fsync <folder>
+    const QStringList synced = calls.filter(QRegularExpression(QStringLiteral("^fdatasync ")));
+    const QStringList renames = calls.filter(QRegularExpression(QStringLiteral("^rename ")));
+    QCOMPARE(renames.size(), count);
+    QCOMPARE(calls.count(QStringLiteral("syncfs")), fuse ? 0 : 1);
+    QCOMPARE(synced.size(), fuse ? count : 0);
+    QCOMPARE(calls.size(), renames.size() + synced.size() + (fuse ? 0 : 1) + 1);
+    const int firstRename = static_cast<int>(calls.indexOf(renames.first()));
+    QCOMPARE(firstRename, calls.size() - count - 1);
+    QCOMPARE(calls.last(), QStringLiteral("fsync ") + QFileInfo(folder).fileName());
+    for (int i = 0; i < count; ++i) {
+        const QStringList rename = renames.at(i).split(QLatin1Char(' '));
+        QCOMPARE(rename.at(2), QStringLiteral("file%1.json").arg(i + 1));
+        QVERIFY(temporaryNames::isTemporary(rename.at(1).toUtf8()));
+        if (fuse)
+            QVERIFY2(synced.contains(QStringLiteral("fdatasync ") + rename.at(1)),
+                     qPrintable(rename.at(1)));
+    }
+    for (int i = 1; i <= count; ++i)
+        QCOMPARE(contentOf(back + QStringLiteral("/file%1.json").arg(i)), QByteArray::number(i));
+    QCOMPARE(folderEntries(back).size(), count);
+#else
+    QSKIP("Windows flushes each file: there is no file system sync to choose");
+#endif
+}
+
+void TestFileIo::cleanUpFailureNamesTheFolder_data() {
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("writing into the folder") << true << QStringLiteral("write into");
+    QTest::newRow("the cache's clean-up at start") << false << QStringLiteral("clean up");
+}
+
+void TestFileIo::cleanUpFailureNamesTheFolder() {
+    // A folder where the temporary files a killed writer left cannot be
+    // removed (it may not be written): the error names the folder the user
+    // chose and the system's reason; the temporary's name only beside them.
+#ifdef Q_OS_UNIX
+    QFETCH(bool, writing);
+    QFETCH(QString, action);
+    QTemporaryDir dir;
+    QVERIFY(crashWhileStaging(dir.path(), 2));
+    const QStringList left = folderEntries(dir.path());
+    QString message;
+    QString path;
+    try {
+        const RemovalsFail readOnly(".mossfen-", EACCES);
+        if (writing)
+            fileIo::FolderWriter writer(dir.path());
+        else
+            temporaryNames::removeStale(dir.path());
+        QFAIL("the clean-up did not fail");
+    } catch (const FileError& error) {
+        message = error.message();
+        path = error.path();
+    }
+    QCOMPARE(path, dir.path());
+    const QString start =
+        QStringLiteral("Cannot %1 '%2': %3 (the temporary file ")
+            .arg(action, dir.path(), QString::fromLocal8Bit(std::strerror(EACCES)));
+    QVERIFY2(message.startsWith(start), qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral(
+                 ".tmp, left there by a write that was interrupted, cannot be removed)")),
+             qPrintable(message));
+    QVERIFY2(!message.contains(dir.path() + QStringLiteral("/.mossfen-")), qPrintable(message));
+    QCOMPARE(folderEntries(dir.path()), left);
+#else
+    QSKIP("no fork on Windows to leave a killed writer's files");
 #endif
 }
 

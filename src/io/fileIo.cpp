@@ -30,11 +30,12 @@ std::optional<systemFile::Status> entryAt(int dirFd, const QByteArray& name) {
 // A new file with `bytes` under a name from `names` in the folder `dirFd`,
 // meant to replace a file there, where `existing` stands; `path()` names the
 // target in errors. The new file takes the permissions of a regular file it
-// replaces. Returns the temporary name.
+// replaces. Returns the temporary name; the file is left open in `file`,
+// written but not yet synced (see keep()).
 template <typename Path>
 QByteArray writeTemporary(int dirFd, const std::optional<systemFile::Status>& existing,
-                          const Path& path, const QByteArray& bytes, bool syncNow,
-                          TemporaryNames& names) {
+                          const Path& path, const QByteArray& bytes, TemporaryNames& names,
+                          Descriptor& file) {
     unsigned mode = 0666;
     bool keepMode = false;
     if (existing) {
@@ -46,7 +47,6 @@ QByteArray writeTemporary(int dirFd, const std::optional<systemFile::Status>& ex
         }
     }
     QByteArray temporary;
-    Descriptor file;
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
         if (attempt > 0)
             names.draw();
@@ -64,8 +64,20 @@ QByteArray writeTemporary(int dirFd, const std::optional<systemFile::Status>& ex
     systemFile::Error error = systemFile::writeAll(file.get(), bytes.constData(), bytes.size());
     if (!error && keepMode)
         error = systemFile::setMode(file.get(), mode);
-    if (!error && syncNow)
-        error = systemFile::syncFile(file.get());
+    if (error) {
+        file.close();
+        systemFile::removeAt(dirFd, temporary.constData());
+        fail(path(), "write", error);
+    }
+    return temporary;
+}
+
+// Syncs the written file `file` when `sync` is set and closes it. On a
+// failure its temporary name `temporary` is removed and the error thrown
+// names `path()`.
+template <typename Path>
+void keep(int dirFd, Descriptor& file, const QByteArray& temporary, bool sync, const Path& path) {
+    systemFile::Error error = sync ? systemFile::syncFile(file.get()) : 0;
     const systemFile::Error closeError = file.close();
     if (!error)
         error = closeError;
@@ -73,7 +85,6 @@ QByteArray writeTemporary(int dirFd, const std::optional<systemFile::Status>& ex
         systemFile::removeAt(dirFd, temporary.constData());
         fail(path(), "write", error);
     }
-    return temporary;
 }
 
 // The name a file is known by in a folder: the name itself, or where the
@@ -107,8 +118,11 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
     temporaryNames::cleanedListing(folderFd, target.path());
     const QByteArray name = nativeFile::encodeName(target.fileName());
     TemporaryNames names;
-    const QByteArray temporary = writeTemporary(
-        folderFd, entryAt(folderFd, name), [&] { return path; }, bytes, true, names);
+    const auto named = [&] { return path; };
+    Descriptor file;
+    const QByteArray temporary =
+        writeTemporary(folderFd, entryAt(folderFd, name), named, bytes, names, file);
+    keep(folderFd, file, temporary, true, named);
     if (const systemFile::Error error =
             systemFile::renameAt(folderFd, temporary.constData(), name.constData())) {
         systemFile::removeAt(folderFd, temporary.constData());
@@ -135,11 +149,55 @@ struct FolderWriter::State {
     // Staged files not yet renamed: temporary name, final name.
     std::vector<std::pair<QByteArray, QByteArray>> staged;
     std::size_t renamed = 0;
+    // Whether one sync of the file system makes every staged file durable;
+    // otherwise each is synced on its own, written but still open here,
+    // with the index of its entry in `staged`.
+    bool oneSync = false;
+    std::vector<std::pair<Descriptor, std::size_t>> unsynced;
+
+    // The path of the staged file `index`, for an error.
+    QString stagedPath(std::size_t index) const {
+        const QByteArray& name = staged[index].second;
+        return nativeFile::joinPath(folder, nativeFile::decodeName(name.constData(), name.size()));
+    }
+    // Syncs and closes the files in `unsynced`. When one fails, it and every
+    // file staged after it are removed and its error is thrown: the files
+    // before it can still be put in place.
+    void syncStaged();
+    // Forgets the staged files from `index` on, removing them.
+    void dropStagedFrom(std::size_t index);
 };
+
+// At most this many staged files are kept open, waiting for their sync.
+constexpr std::size_t openUnsynced = 64;
+
+void FolderWriter::State::syncStaged() {
+    for (std::size_t i = 0; i < unsynced.size(); ++i) {
+        auto& [file, index] = unsynced[i];
+        systemFile::Error error = systemFile::syncFile(file.get());
+        const systemFile::Error closeError = file.close();
+        if (!error)
+            error = closeError;
+        if (error) {
+            const QString path = stagedPath(index);
+            unsynced.clear();
+            dropStagedFrom(index);
+            fail(path, "write", error);
+        }
+    }
+    unsynced.clear();
+}
+
+void FolderWriter::State::dropStagedFrom(std::size_t index) {
+    for (std::size_t i = index; i < staged.size(); ++i)
+        systemFile::removeAt(folderFd.get(), staged[i].first.constData());
+    staged.resize(index);
+}
 
 FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<State>()) {
     m_state->folder = folder;
     m_state->folderFd.reset(openFolder(folder, folder, "write into"));
+    m_state->oneSync = systemFile::oneSyncCovers(m_state->folderFd.get());
     // One listing answers exists() for every name; without it (the folder
     // cannot be listed) each name is looked up on its own. What a writer
     // that crashed left in the folder goes first.
@@ -156,6 +214,8 @@ FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<Sta
 }
 
 FolderWriter::~FolderWriter() {
+    // Closed before they are removed: Windows removes no file still open.
+    m_state->unsynced.clear();
     for (std::size_t i = m_state->renamed; i < m_state->staged.size(); ++i)
         systemFile::removeAt(m_state->folderFd.get(), m_state->staged[i].first.constData());
 }
@@ -193,25 +253,39 @@ void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
     // Room first, so that a temporary file once written is always known.
     if (m_state->staged.size() == m_state->staged.capacity())
         m_state->staged.reserve(2 * m_state->staged.size() + 16);
-    m_state->staged.emplace_back(writeTemporary(m_state->folderFd.get(), existing, path, bytes,
-                                                systemFile::syncsEachStagedFile(), m_state->names),
-                                 std::move(name));
+    if (m_state->unsynced.capacity() < openUnsynced)
+        m_state->unsynced.reserve(openUnsynced);
+    const int folderFd = m_state->folderFd.get();
+    Descriptor file;
+    QByteArray temporary = writeTemporary(folderFd, existing, path, bytes, m_state->names, file);
+    if (m_state->oneSync) {
+        keep(folderFd, file, temporary, false, path);
+        m_state->staged.emplace_back(std::move(temporary), std::move(name));
+        return;
+    }
+    m_state->staged.emplace_back(std::move(temporary), std::move(name));
+    // Synced later, a batch at a time: the system may write the data of
+    // many files together.
+    m_state->unsynced.emplace_back(std::move(file), m_state->staged.size() - 1);
+    if (m_state->unsynced.size() == openUnsynced)
+        m_state->syncStaged();
 }
 
 void FolderWriter::commit() {
     if (m_state->renamed == m_state->staged.size())
         return;
     // Every byte on the disk before any name changes, then the names.
-    if (const systemFile::Error error = systemFile::syncFileSystem(m_state->folderFd.get()))
-        fail(m_state->folder, "write into", error);
+    if (m_state->oneSync) {
+        if (const systemFile::Error error = systemFile::syncFileSystem(m_state->folderFd.get()))
+            fail(m_state->folder, "write into", error);
+    } else {
+        m_state->syncStaged();
+    }
     for (; m_state->renamed < m_state->staged.size(); ++m_state->renamed) {
         const auto& [temporary, name] = m_state->staged[m_state->renamed];
         if (const systemFile::Error error = systemFile::renameAt(
-                m_state->folderFd.get(), temporary.constData(), name.constData())) {
-            fail(nativeFile::joinPath(m_state->folder,
-                                      nativeFile::decodeName(name.constData(), name.size())),
-                 "write", error);
-        }
+                m_state->folderFd.get(), temporary.constData(), name.constData()))
+            fail(m_state->stagedPath(m_state->renamed), "write", error);
     }
     m_state->names.release();
     if (const systemFile::Error error = systemFile::syncFolder(m_state->folderFd.get()))

@@ -19,12 +19,17 @@ namespace fileIo {
 // (temporaryNames::removeStale).
 void writeAtomically(const QString& path, const QByteArray& bytes);
 
-// Writes many files into one folder with one sync for all of them.
-// stage() writes each file under a temporary name in the folder (created
-// anew, never through a symbolic link, never ending in ".json"); commit()
-// makes every staged file durable at once, renames each over its own name in
-// staging order (a symbolic link at that name is replaced, not followed) and
-// syncs the folder. Temporary files that were not renamed are removed when
+// Writes many files into one folder, all made durable before any is put in
+// place. stage() writes each file under a temporary name in the folder
+// (created anew, never through a symbolic link, never ending in ".json");
+// commit() makes every staged file durable, renames each over its own name
+// in staging order (a symbolic link at that name is replaced, not followed)
+// and syncs the folder. Where one sync of the file system makes the data of
+// all its files durable (the local file systems of the kernel), that one
+// sync serves for all; elsewhere (FUSE, network file systems, Windows) each
+// staged file is synced, a batch at a time as they are staged and the rest
+// at the commit, always before the first rename. A file whose sync fails is
+// removed with every file staged after it. Temporary files that were not renamed are removed when
 // the writer ends, whatever happened; those a crashed writer left in the
 // folder are removed when a writer begins (temporaryNames::removeStale).
 class FolderWriter {

@@ -32,6 +32,8 @@ bool alreadyExists(Error error);
 // Whether `error` says that nothing is found at the name (gone, a link to
 // nothing, a part of the path that is no folder).
 bool notFound(Error error);
+// Whether `error` says that a path is longer than the system opens.
+bool pathTooLong(Error error);
 // The error of a write that made no progress, and of writing over a folder.
 Error noProgress();
 Error isAFolder();
@@ -95,11 +97,13 @@ Error writeAll(int fd, const char* data, qint64 size);
 Error setMode(int fd, unsigned mode);
 // Makes the file's bytes durable.
 Error syncFile(int fd);
-// Whether files staged to be put in place together are each synced when
-// written (Windows), rather than all at once by syncFileSystem (POSIX).
-bool syncsEachStagedFile();
-// Makes every file written on the file system of `folder` durable (nothing
-// on Windows, where each staged file is synced when written).
+// Whether one syncFileSystem(folder) makes the data of every file written
+// into `folder` durable (see fileSystemType::oneSyncCovers); where it does
+// not (FUSE, network file systems, types not known, Windows, or when the
+// type cannot be told), each file is synced with syncFile instead.
+bool oneSyncCovers(int folder);
+// Makes every file written on the file system of `folder` durable, where
+// oneSyncCovers(folder) (nothing on Windows).
 Error syncFileSystem(int folder);
 // Makes the entries of `folder` durable (nothing on Windows, where each
 // rename is written through).

@@ -1,6 +1,7 @@
 #include "io/systemFile.h"
 
 #include "base/mossfenError.h"
+#include "io/fileSystemType.h"
 #include "io/nativeFile.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 static_assert(systemFile::workingFolder == AT_FDCWD, "the working folder is AT_FDCWD");
@@ -84,6 +86,10 @@ bool alreadyExists(Error error) {
 
 bool notFound(Error error) {
     return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+bool pathTooLong(Error error) {
+    return error == ENAMETOOLONG;
 }
 
 Error noProgress() {
@@ -212,8 +218,12 @@ Error syncFile(int fd) {
     return check(::fdatasync(fd));
 }
 
-bool syncsEachStagedFile() {
-    return false;
+bool oneSyncCovers(int folder) {
+    struct statfs info {};
+    if (::fstatfs(folder, &info) != 0)
+        return false;
+    // The types are 32-bit numbers, whatever the width of f_type.
+    return fileSystemType::oneSyncCovers(static_cast<std::uint32_t>(info.f_type));
 }
 
 Error syncFileSystem(int folder) {

@@ -177,6 +177,10 @@ bool notFound(Error error) {
            error == ERROR_CANT_RESOLVE_FILENAME || error == ERROR_DIRECTORY;
 }
 
+bool pathTooLong(Error error) {
+    return error == ERROR_FILENAME_EXCED_RANGE;
+}
+
 Error noProgress() {
     return ERROR_WRITE_FAULT;
 }
@@ -331,8 +335,8 @@ Error syncFile(int fd) {
     return ::FlushFileBuffers(handleOf(fd)) ? 0 : lastError();
 }
 
-bool syncsEachStagedFile() {
-    return true;
+bool oneSyncCovers(int) {
+    return false;
 }
 
 Error syncFileSystem(int) {

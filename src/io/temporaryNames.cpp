@@ -11,8 +11,6 @@
 
 namespace {
 
-using systemFile::fail;
-
 // The parts of the temporary names (see TemporaryNames).
 constexpr char temporaryStart[] = ".mossfen-";
 constexpr int temporaryStartLength = sizeof temporaryStart - 1;
@@ -51,8 +49,11 @@ bool ownRegularFile(int dirFd, const QByteArray& name) {
 }
 
 // Removes the temporary files among `entries` of the folder `dirFd` whose
-// writer is gone (see removeStale).
-void removeStaleAt(int dirFd, const QString& folder,
+// writer is gone (see removeStale). A file that cannot be removed throws
+// FileError naming the folder, `action` (what the user asked of it) and the
+// system's reason, with the file's name beside them: a name the user never
+// gave means nothing alone.
+void removeStaleAt(int dirFd, const QString& folder, const QString& action,
                    const std::vector<nativeFile::Entry>& entries) {
     // The files of each random part, as the listing found them; only
     // regular files are the editor's, a link of such a name is left alone.
@@ -66,9 +67,12 @@ void removeStaleAt(int dirFd, const QString& folder,
     }
     const auto failed = [&](const QByteArray& name, systemFile::Error error) {
         if (error && !systemFile::notFound(error)) {
-            fail(
-                nativeFile::joinPath(folder, nativeFile::decodeName(name.constData(), name.size())),
-                "remove", error);
+            throw FileError(
+                folder, action,
+                QStringLiteral("%1 (the temporary file %2, left there by a write that was "
+                               "interrupted, cannot be removed)")
+                    .arg(systemFile::reason(error),
+                         nativeFile::decodeName(name.constData(), name.size())));
         }
     };
     for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
@@ -141,7 +145,7 @@ bool isTemporary(const QByteArray& name) {
 
 void removeStale(const QString& folder) {
     const nativeFile::Folder opened(folder, QStringLiteral("list"));
-    removeStaleAt(opened.fd(), folder, opened.entries());
+    removeStaleAt(opened.fd(), folder, QStringLiteral("clean up"), opened.entries());
 }
 
 std::optional<std::vector<nativeFile::Entry>> cleanedListing(int dirFd, const QString& folder) {
@@ -151,7 +155,7 @@ std::optional<std::vector<nativeFile::Entry>> cleanedListing(int dirFd, const QS
     } catch (const FileError&) {
         return std::nullopt;
     }
-    removeStaleAt(dirFd, folder, entries);
+    removeStaleAt(dirFd, folder, QStringLiteral("write into"), entries);
     return entries;
 }
 

@@ -64,15 +64,17 @@ bool isTemporary(const QByteArray& name);
 // without its guard, and the files of a writer still at work, in this
 // process or another. Where the file system keeps no locks, nothing can be
 // proved stale and everything is left. FileError ("list") naming the folder
-// when it cannot be listed, ("remove") naming a file of the editor's that
-// cannot be removed.
+// when it cannot be listed; ("clean up") naming the folder and the system's
+// reason, with the temporary file's name beside them, when a file of the
+// editor's cannot be removed.
 void removeStale(const QString& folder);
 
 // The entries of the folder open at `dirFd`, named `folder` in errors, with
 // what killed writers left among them removed (removeStale). Nothing when
 // the folder cannot be listed (one may write into a folder without the
 // right to list it): the clean-up needs the listing, a write goes on
-// without it.
+// without it. A file that cannot be removed throws FileError ("write
+// into") naming the folder, as removeStale does.
 std::optional<std::vector<nativeFile::Entry>> cleanedListing(int dirFd, const QString& folder);
 
 } // namespace temporaryNames
