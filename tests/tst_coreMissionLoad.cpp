@@ -5,11 +5,51 @@
 
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 const QByteArray marked = "<?xml version=\"1.0\"?>\n<!-- Prefix=\"types\" -->\n"
                           "<types><type name=\"Apple\"><nominal>5</nominal></type></types>";
+
+#ifndef _WIN32
+// Makes `levels` folders of 200 letters one below the other in `top`, each
+// relative to the one before, so that the chain may run deeper than the
+// system opens by path; the folder `typesLevel` deep gets "types.xml" with
+// `types`, the deepest an empty "deep.xml".
+bool makeFolderChain(const QString& top, int levels, int typesLevel, const QByteArray& types) {
+    const std::string name(200, 'd');
+    int folder = ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool made = folder >= 0;
+    for (int level = 1; made && level <= levels; ++level) {
+        const int next = ::mkdirat(folder, name.c_str(), 0777) == 0
+                             ? ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : -1;
+        ::close(folder);
+        folder = next;
+        made = folder >= 0;
+        if (made && (level == typesLevel || level == levels)) {
+            const QByteArray content = level == typesLevel ? types : QByteArray();
+            const int file = ::openat(folder, level == typesLevel ? "types.xml" : "deep.xml",
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            made = file >= 0 && ::write(file, content.constData(), std::size_t(content.size())) ==
+                                    ssize_t(content.size());
+            if (file >= 0)
+                ::close(file);
+        }
+    }
+    if (folder >= 0)
+        ::close(folder);
+    return made;
+}
+#endif
 
 } // namespace
 
@@ -20,6 +60,7 @@ private slots:
     void scanAndConvert();
     void cancelledScanKeepsWhatWasFound();
     void foldersBeyondTheOldPathLimit();
+    void foldersDeeperThanTheSystemOpens();
 };
 
 void TestCoreMissionLoad::scanAndConvert() {
@@ -87,6 +128,42 @@ void TestCoreMissionLoad::foldersBeyondTheOldPathLimit() {
     QCOMPARE(load.listed(), QStringList{types});
     QCOMPARE(readFixture(wd.filePath(QStringLiteral("CsvDataBase/types.csv"))),
              nativeLines("Apple,5,,,,,,,,,,,\n"));
+}
+
+void TestCoreMissionLoad::foldersDeeperThanTheSystemOpens() {
+    // Folders of 200 letters, 25 deep (over 5,000 bytes of path), made one
+    // below the other: the types file 5 deep is found; the folder whose
+    // path first passes what the system opens is named on standard output
+    // and counted, and the walk goes on with the other folders.
+#ifdef _WIN32
+    QSKIP("Windows opens paths of up to 32,767 characters");
+#else
+    WorkingDirectory wd(false);
+    const QString mission = wd.filePath(QStringLiteral("mission"));
+    writeFixture(mission + QStringLiteral("/z/types.xml"), marked);
+    QVERIFY(makeFolderChain(mission, 25, 5, marked));
+    QString folder = mission;
+    for (int level = 0; level < 5; ++level)
+        folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    QString unreachable = folder;
+    while (unreachable.toUtf8().size() < 4096)
+        unreachable += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+
+    StdoutCapture output;
+    MissionLoad load;
+    load.scan(mission);
+    const QStringList lines = output.lines();
+    QCOMPARE(load.lastLoad()->unreachableFolders, 1);
+    QCOMPARE(load.listed().size(), 2);
+    QVERIFY(load.listed().contains(folder + QStringLiteral("/types.xml")));
+    QVERIFY(load.listed().contains(mission + QStringLiteral("/z/types.xml")));
+    QCOMPARE(lines, QStringList{QStringLiteral("Cannot list '%1': %2")
+                                    .arg(unreachable,
+                                         QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)))});
+    // The tree is removed by names relative to each folder (rm does so), as
+    // the system cannot open its deepest part by path.
+    QCOMPARE(runShellScript(QStringLiteral("rm -rf mission"), wd.path()), 0);
+#endif
 }
 
 void TestCoreMissionLoad::cancelledScanKeepsWhatWasFound() {

@@ -53,8 +53,17 @@ QString shellWord(QString path) {
            QLatin1Char('\'');
 }
 
-// What the walk saw: how many XML files it examined, and what they are.
-QString examinedFiles(const missionScan::Findings& found, const QString& folder) {
+// The folders the walk could not reach, when there are any.
+QString unreachableFolders(const missionScan::Findings& found) {
+    if (found.unreachableFolders == 0)
+        return QString();
+    return QStringLiteral(" %1 could not be examined: the path is longer than the system opens "
+                          "(see the editor's output).")
+        .arg(counted(found.unreachableFolders, "folder below it", "folders below it"));
+}
+
+// How many XML files the walk examined, and what they are.
+QString examinedXmlFiles(const missionScan::Findings& found, const QString& folder) {
     if (found.examined == 0 && found.examinedBefore == 0) {
         return QStringLiteral("No XML file (name ending in .xml) was found in %1 or below it.")
             .arg(folder);
@@ -84,6 +93,12 @@ QString examinedFiles(const missionScan::Findings& found, const QString& folder)
         text += QStringLiteral(" None is marked with Prefix=\"types\" or holds an item type list.");
     }
     return text;
+}
+
+// What the walk saw: the XML files it examined and the folders it could
+// not reach.
+QString examinedFiles(const missionScan::Findings& found, const QString& folder) {
+    return examinedXmlFiles(found, folder) + unreachableFolders(found);
 }
 
 // Windows has no POSIX shell to run the marking command in: there the hint

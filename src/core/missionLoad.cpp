@@ -27,7 +27,12 @@ void MissionLoad::scan(const QString& folder) {
     m_lastLoad = missionScan::Findings();
     m_lastLoad->folder = folder;
     m_lastLoad->loadedBefore = loadedBefore;
-    missionScan::walk(folder, [this](const QString& path) { examine(path); });
+    missionScan::walk(
+        folder, [this](const QString& path) { examine(path); },
+        [this](const QString& message) {
+            ++m_lastLoad->unreachableFolders;
+            printLine(message);
+        });
 }
 
 void MissionLoad::examine(const QString& path) {

@@ -24,7 +24,8 @@ public:
 
     // Walks `folder` depth first, top down, in the file system's order,
     // without following links to folders and skipping folders it cannot
-    // list; examines each ".xml" file not examined before in this run (its
+    // list (one too deep to open by its path gets a line naming it, and is
+    // counted); examines each ".xml" file not examined before in this run (its
     // first lines, and the root of a file without the marker), lists the
     // types files and counts what it finds in lastLoad(). A file that cannot
     // be read, or whose name no cache file can carry, gets the scan's line

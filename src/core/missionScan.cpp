@@ -25,15 +25,23 @@ EntryKind walkKind(const nativeFile::Folder& folder, const nativeFile::Entry& en
 
 // The entries of one folder in the order the file system lists them, each
 // with its kind; nothing when the folder cannot be listed.
-std::vector<std::pair<QString, EntryKind>> folderEntries(const QString& path) {
+std::vector<std::pair<QString, EntryKind>>
+folderEntries(const QString& path, const std::function<void(const QString&)>& onUnreachable) {
     std::vector<std::pair<QString, EntryKind>> entries;
+    int error = 0;
+    const nativeFile::Folder folder(path, error);
+    if (error) {
+        // A folder that cannot be listed is passed over, like a folder the
+        // user may not read: the scan goes on with the others. One too deep
+        // for the system to open by its path is named.
+        if (nativeFile::pathTooLong(error) && onUnreachable)
+            onUnreachable(nativeFile::failure(path, QStringLiteral("list"), error).message());
+        return entries;
+    }
     try {
-        const nativeFile::Folder folder(path, QStringLiteral("list"));
         for (const nativeFile::Entry& entry : folder.entries())
             entries.emplace_back(entry.name, walkKind(folder, entry));
     } catch (const FileError&) {
-        // A folder that cannot be listed is passed over, like a folder the
-        // user may not read: the scan goes on with the others.
         entries.clear();
     }
     return entries;
@@ -41,14 +49,15 @@ std::vector<std::pair<QString, EntryKind>> folderEntries(const QString& path) {
 
 } // namespace
 
-void walk(const QString& folder, const std::function<void(const QString& path)>& onXmlFile) {
+void walk(const QString& folder, const std::function<void(const QString& path)>& onXmlFile,
+          const std::function<void(const QString& message)>& onUnreachable) {
     // Folders still to visit, the next one last.
     std::vector<QString> pending{folder};
     while (!pending.empty()) {
         const QString current = pending.back();
         pending.pop_back();
         std::vector<QString> subfolders;
-        for (const auto& [name, kind] : folderEntries(current)) {
+        for (const auto& [name, kind] : folderEntries(current, onUnreachable)) {
             const QString path = nativeFile::joinPath(current, name);
             if (kind == EntryKind::Folder)
                 subfolders.push_back(path);

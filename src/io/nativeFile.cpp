@@ -119,8 +119,23 @@ Folder::Folder(const QString& path, const QString& action) : m_path(path), m_fd(
         systemFile::fail(path, action, error);
 }
 
+Folder::Folder(const QString& path, int& error) : m_path(path), m_fd(-1) {
+    error = systemFile::openFolder(path, m_fd);
+    if (error)
+        m_fd = -1;
+}
+
 Folder::~Folder() {
-    systemFile::close(m_fd);
+    if (m_fd >= 0)
+        systemFile::close(m_fd);
+}
+
+bool pathTooLong(int error) {
+    return systemFile::pathTooLong(error);
+}
+
+FileError failure(const QString& path, const QString& action, int error) {
+    return FileError(path, action, systemFile::reason(error));
 }
 
 bool Folder::linkLeadsToFolder(const Entry& link) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/mossfenError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,9 @@ public:
     // Opens `path` (the empty path: the working folder); FileError naming
     // `path`, `action` and the system's reason otherwise.
     Folder(const QString& path, const QString& action);
+    // The same without an error thrown: `error` gets the system's error (a
+    // systemFile::Error) when the folder cannot be opened, and fd() is -1.
+    Folder(const QString& path, int& error);
     ~Folder();
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
@@ -75,6 +80,14 @@ private:
     QString m_path;
     int m_fd;
 };
+
+// Whether `error`, from opening a path, says that the path is longer than
+// the system opens (4,096 bytes on Linux).
+bool pathTooLong(int error);
+
+// The error of `action` on `path` that failed with the system's error
+// `error`: a FileError naming both and the system's reason.
+FileError failure(const QString& path, const QString& action, int error);
 
 // The entries of the folder open at `folderFd` (Folder::entries), named
 // `path` in an error.
