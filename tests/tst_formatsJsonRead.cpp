@@ -192,7 +192,11 @@ void TestJsonRead::syntaxErrors_data() {
     QTest::newRow("empty") << bytes("") << "Expecting value: line 1 column 1 (char 0)";
     QTest::newRow("blank") << bytes("   ") << "Expecting value: line 1 column 4 (char 3)";
     QTest::newRow("byte-order mark")
-        << bytes("\xEF\xBB\xBF{}") << "Expecting value: line 1 column 1 (char 0)";
+        << bytes("\xEF\xBB\xBF{}")
+        << "Unexpected UTF-8 byte-order mark (BOM) at the start of the file; save it as UTF-8 "
+           "without BOM: line 1 column 1 (char 0)";
+    QTest::newRow("byte-order mark after a space")
+        << bytes(" \xEF\xBB\xBF{}") << "Expecting value: line 1 column 2 (char 1)";
     QTest::newRow("open brace") << bytes("{")
                                 << "Expecting property name enclosed in double quotes: line 1 "
                                    "column 2 (char 1)";

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -67,6 +68,13 @@ public:
     Parser(const char* data, qint64 size) : m_begin(data), m_p(data), m_end(data + size) {}
 
     RecordObject document() {
+        // Refused like any character that starts no value, but named: the
+        // mark is invisible in most editors, which add it when a file is
+        // saved as "UTF-8 with BOM".
+        if (m_end - m_p >= 3 && std::string_view(m_p, 3) == "\xEF\xBB\xBF")
+            fail("Unexpected UTF-8 byte-order mark (BOM) at the start of the file; save it as "
+                 "UTF-8 without BOM",
+                 m_p);
         skipWhitespace();
         RecordObject result = value();
         skipWhitespace();

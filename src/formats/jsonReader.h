@@ -8,7 +8,8 @@
 namespace jsonReader {
 
 // Reads one JSON document from UTF-8 bytes.
-// - A byte-order mark at the start is a syntax error ("Expecting value").
+// - A byte-order mark at the start is a syntax error that names the mark
+//   ("Unexpected UTF-8 byte-order mark (BOM) ...").
 // - NaN, Infinity and -Infinity read as fractional numbers.
 // - A repeated key keeps the last value at the place of the first.
 // - Integers keep their kind and are exact across the 64-bit range (signed
