@@ -1,8 +1,9 @@
 # Shared by the scripts that run the real editor on a virtual X server
-# (sourced, not run). Gives a temporary folder $work, ends the processes the
-# script recorded in started_pids and removes $work at exit.
+# (sourced, not run). Gives a temporary folder $work (the one the script has
+# already, if any), ends the processes the script recorded in started_pids
+# and removes $work at exit.
 
-work="$(mktemp -d)"
+work="${work:-$(mktemp -d)}"
 started_pids=()
 end_started() {
     local pid

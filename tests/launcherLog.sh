@@ -230,4 +230,84 @@ size="$(wc -c <"$log")"
 [ -z "$(find "$data" -maxdepth 1 -name '.mossfen-editor.log.*')" ] || fail "a pipe was left"
 pass "without a pipe the editor starts, its output still bounded in the log, and the launcher says why"
 
+# A data folder that cannot be prepared: the editor is not started, and the
+# launcher says why on its standard error, in a window (the desktop shows no
+# terminal) and in the log where one can be opened. The window programs are
+# stand-ins here that record what they were asked to show.
+mkdir -p "$work/dialogs"
+for program in zenity kdialog xmessage; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s/window"\ncat >>"%s/window"\n' "$program" "$work" "$work" \
+        >"$work/dialogs/$program"
+    chmod +x "$work/dialogs/$program"
+done
+cannot_start() { # data home, display; prints the launcher's status
+    rm -f "$work/window" "$data/progress"
+    echo flood >"$data/mode" 2>/dev/null
+    timeout 60 env -u HOME -u WAYLAND_DISPLAY DISPLAY="$2" XDG_DATA_HOME="$1" \
+        PATH="$work/dialogs:$PATH" "$prefix/bin/mossfen-config-editor" \
+        >"$work/terminal.out" 2>&1 </dev/null
+    echo $?
+}
+: >"$work/not-a-folder"
+status="$(cannot_start "$work/not-a-folder" :99)"
+[ "$status" = 1 ] || fail "a data folder that cannot be made ended with $status, not 1"
+why="cannot start: its data folder $work/not-a-folder/mossfen-editor cannot be created"
+grep -q "$why.*Not a directory" "$work/terminal.out" ||
+    fail "the launcher does not say why on its standard error: $(head -c 300 "$work/terminal.out")"
+grep -q "^zenity --error --title=Mossfen Config Editor --no-markup --text=The Mossfen Config Editor $why.*Not a directory" \
+    "$work/window" || fail "no window says why: $(head -c 300 "$work/window" 2>/dev/null)"
+pass "a data folder that cannot be made: the reason on standard error and in a window"
+
+# An icon that cannot be copied into the data folder (here a folder with
+# files stands at its name; a folder left by a run as another user fails
+# alike): no editor, the reason in the window and in the log.
+rm -rf "$data/image/add.png"
+mkdir -p "$data/image/add.png/inside"
+echo "an earlier session" >"$log"
+status="$(cannot_start "$work/data" :99)"
+[ "$status" = 1 ] || fail "an icon that cannot be copied ended with $status, not 1"
+[ ! -f "$data/progress" ] || fail "the editor was started though its icons could not be copied"
+why="cannot start: its icon cannot be copied to $data/image/add.png"
+grep -q "$why" "$work/terminal.out" || fail "no reason on standard error: $(head -c 300 "$work/terminal.out")"
+grep -q "^zenity .*$why" "$work/window" || fail "no window says why: $(head -c 300 "$work/window" 2>/dev/null)"
+grep -q "^\[mossfen-config-editor: The Mossfen Config Editor $why" "$log" ||
+    fail "the log does not say why: $(head -c 300 "$log")"
+[ "$(cat "$log.1")" = "an earlier session" ] || fail "the previous log was not kept"
+pass "an icon that cannot be copied: the reason in a window and in the log"
+
+# Without zenity, kdialog is asked, then xmessage; without a display, no
+# window is tried and standard error tells.
+rm "$work/dialogs/zenity"
+cannot_start "$work/data" :99 >/dev/null
+grep -q "^kdialog --title Mossfen Config Editor --error The Mossfen Config Editor $why" "$work/window" ||
+    fail "kdialog was not asked: $(head -c 300 "$work/window" 2>/dev/null)"
+rm "$work/dialogs/kdialog"
+if ! command -v zenity >/dev/null && ! command -v kdialog >/dev/null; then
+    cannot_start "$work/data" :99 >/dev/null
+    grep -q "^xmessage -title Mossfen Config Editor -center -buttons OK -file -" "$work/window" &&
+        grep -q "^The Mossfen Config Editor $why" "$work/window" ||
+        fail "xmessage was not asked: $(head -c 300 "$work/window" 2>/dev/null)"
+fi
+status="$(cannot_start "$work/data" "")"
+[ "$status" = 1 ] && [ ! -e "$work/window" ] && grep -q "$why" "$work/terminal.out" ||
+    fail "without a display: status $status, $(head -c 200 "$work/window" 2>/dev/null)"
+pass "the window falls back from zenity to kdialog and xmessage; none without a display"
+
+# The real xmessage shows its window on a virtual X server, where neither
+# zenity nor kdialog is installed (the first of them would be asked).
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xmessage >/dev/null &&
+    ! command -v zenity >/dev/null && ! command -v kdialog >/dev/null; then
+    source "$(dirname "$0")/../scripts/virtualX.sh"
+    start_virtual_x 1024x768x24 || fail "no virtual X server"
+    rm -f "$work/dialogs/xmessage"
+    cannot_start "$work/data" "$DISPLAY" >"$work/status" &
+    launcher_pid=$!
+    window="$(wait_for_window "^Mossfen Config Editor\$")" || fail "no window titled Mossfen Config Editor"
+    xdotool windowkill "$window"
+    wait "$launcher_pid"
+    [ "$(cat "$work/status")" = 1 ] || fail "with the real window the launcher ended with $(cat "$work/status")"
+    pass "the real xmessage shows the reason in a window titled Mossfen Config Editor"
+fi
+rm -rf "$data/image/add.png"
+
 echo "launcher log: $passed passed, 0 failed"
