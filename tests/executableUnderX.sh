@@ -67,10 +67,13 @@ grep -q "types.csv" "$work/broken.out" || fail "the report does not name the cac
 #    (Xft.dpi, as desktops set it), a fraction as it is (Qt 6 does so on its
 #    own; Qt 5 would round 1.5 up to 2): the fixed size of 1555x741 shows as
 #    3110x1482 device pixels at 192 dpi (2) and as 2333x1112 at 144 dpi (1.5).
-window_on_screen() { # dpi, expected size
+#    On a screen too small for it (1366x768 at 96 dpi, 1920x1080 at 120 and
+#    144 dpi) the window opens within the screen, less a usual frame.
+window_on_screen() { # screen, dpi, expected size ("within" the screen)
     # The server does not reset, so the setting stays when xprop, its only
     # client, ends.
-    start_virtual_x 3200x1600x24 || fail "no virtual X server"
+    start_virtual_x "$1x24" || fail "no virtual X server"
+    shift
     xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$1" ||
         fail "the resolution setting of $1 dpi was not made"
     (cd "$work/run" && exec env -u QT_SCALE_FACTOR -u QT_AUTO_SCREEN_SCALE_FACTOR \
@@ -80,14 +83,32 @@ window_on_screen() { # dpi, expected size
     started_pids+=("$editor_pid")
     window="$(wait_for_window "^$title\$")" || fail "no window on the screen of $1 dpi"
     size=""
-    for _ in $(seq 50); do
-        size="$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry:/ {print $2}')"
-        [ "$size" = "$2" ] && break
-        sleep 0.1
-    done
-    [ "$size" = "$2" ] || fail "the window is $size on a screen of $1 dpi, not $2"
+    if [ "$2" = within ]; then
+        read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+        for _ in $(seq 50); do
+            X=-1 Y=-1 WIDTH=0 HEIGHT=0
+            eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+            size="${WIDTH}x${HEIGHT} at $X,$Y"
+            [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_width" ] &&
+                [ $((Y + HEIGHT)) -le "$screen_height" ] && [ "$WIDTH" -gt $((screen_width / 2)) ] &&
+                break
+            size="$size, not within ${screen_width}x$screen_height"
+            sleep 0.1
+        done
+        [[ "$size" != *"not within"* ]] || fail "the window is $size at $1 dpi"
+    else
+        for _ in $(seq 50); do
+            size="$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry:/ {print $2}')"
+            [ "$size" = "$2" ] && break
+            sleep 0.1
+        done
+        [ "$size" = "$2" ] || fail "the window is $size on a screen of $1 dpi, not $2"
+    fi
     stop_editor
 }
-window_on_screen 192 3110x1482
-window_on_screen 144 2333x1112
-echo "executable under X: 4 passed, 0 failed"
+window_on_screen 3200x1600 192 3110x1482
+window_on_screen 3200x1600 144 2333x1112
+window_on_screen 1366x768 96 within
+window_on_screen 1920x1080 120 within
+window_on_screen 1920x1080 144 within
+echo "executable under X: 7 passed, 0 failed"

@@ -2,6 +2,7 @@
 
 #include "app/mossfenEditor.h"
 #include "widgets/errorReport.h"
+#include "widgets/screenFit.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,6 +28,9 @@ int runMainWindow() {
         window->setWindowTitle(QString::fromUtf8(editorTitle()));
         // A missing or unreadable file gives an empty icon, silently.
         QApplication::setWindowIcon(iconFromFile(QStringLiteral("image/Quillard.ico")));
+        // On a screen smaller than the window, it opens within the screen
+        // and its content scrolls.
+        screenFit::fitToScreen(*window);
         window->show();
         window->activateWindow();
         window->setFocus();
