@@ -3,7 +3,8 @@
 // The floors of the file paths, measured in the same run on the same data as
 // the editor's own path, and the line that prints both with their ratio:
 // - write floor: the ready bytes of every file written with open, write and
-//   close into a fresh folder, then one syncfs;
+//   close into a fresh folder, then one syncfs (on FUSE, which one syncfs
+//   does not reach, each file synced with fdatasync instead);
 // - read floor: every file of a folder opened, read whole and closed.
 #include <QByteArray>
 #include <QDir>
@@ -43,15 +44,21 @@ inline double bestMs(int runs, const std::function<void()>& before,
     return best;
 }
 
-inline void writeFloor(const QString& folder, const NamedBytes& files) {
+// With `syncEach`, each file is synced with fdatasync and no syncfs is made:
+// the floor where one syncfs does not reach the files' data (FUSE).
+inline void writeFloor(const QString& folder, const NamedBytes& files, bool syncEach = false) {
     for (const auto& [name, bytes] : files) {
         const int fd = ::open(QFile::encodeName(folder + QLatin1Char('/') + name).constData(),
                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0 || ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) !=
                           static_cast<ssize_t>(bytes.size()))
             qFatal("the write floor could not write %s", qPrintable(name));
+        if (syncEach)
+            ::fdatasync(fd);
         ::close(fd);
     }
+    if (syncEach)
+        return;
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     ::syncfs(dir);
     ::close(dir);

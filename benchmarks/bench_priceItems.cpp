@@ -223,12 +223,56 @@ void listPaths(int count) {
         qFatal("the delete button did not delete");
 }
 
+// The export's files alone into a folder on a FUSE mount of a scratch
+// folder (bindfs), against the same bytes written there with a fdatasync
+// of each file, where such a mount can be made; printed by printOnFuse.
+struct OnFuse {
+    double product = 0;
+    double floor = 0;
+    const char* unavailable = nullptr;
+};
+
+OnFuse exportOnFuse(const RecordStore& store, const benchFloors::NamedBytes& bytes) {
+    QTemporaryDir scratch;
+    const QString back = scratch.filePath(QStringLiteral("back"));
+    const QString front = scratch.filePath(QStringLiteral("front"));
+    QDir().mkpath(back);
+    QDir().mkpath(front);
+    const FuseMount mount(back, front);
+    OnFuse measured;
+    measured.unavailable = mount.unavailable();
+    if (measured.unavailable)
+        return measured;
+    int run = 0;
+    measured.product = benchFloors::bestMs(
+        2, [&] { QDir().mkpath(front + QStringLiteral("/store%1").arg(++run)); },
+        [&] {
+            recordFolder::exportStore(store, front + QStringLiteral("/store%1").arg(run),
+                                      recordExport::overwriteQuestion(true));
+        });
+    run = 0;
+    measured.floor = benchFloors::bestMs(
+        2, [&] { QDir().mkpath(front + QStringLiteral("/floor%1").arg(++run)); },
+        [&] { benchFloors::writeFloor(front + QStringLiteral("/floor%1").arg(run), bytes, true); });
+    return measured;
+}
+
+void printOnFuse(int count, const OnFuse& measured) {
+    if (measured.unavailable)
+        std::fprintf(stderr, "  its files alone on FUSE: not measured (%s)\n",
+                     measured.unavailable);
+    else
+        benchFloors::printRatio("  its files alone on FUSE (bindfs)", count, measured.product,
+                                "open/write/fdatasync/close", measured.floor);
+}
+
 void files(int count) {
     QTemporaryDir scratch;
     const QString source = scratch.filePath(QStringLiteral("export1"));
     benchFloors::NamedBytes bytes;
     double product = 0;
     double filesOnly = 0;
+    OnFuse onFuse;
     {
         Shown shown;
         RecordStore& store = shown.editor.uniqueNameData();
@@ -247,6 +291,7 @@ void files(int count) {
                                           scratch.filePath(QStringLiteral("store%1").arg(run)),
                                           recordExport::overwriteQuestion(true));
             });
+        onFuse = exportOnFuse(store, bytes);
         run = 0;
         product = benchFloors::bestMs(
             2, [&] { QDir().mkpath(scratch.filePath(QStringLiteral("export%1").arg(++run))); },
@@ -267,6 +312,7 @@ void files(int count) {
                             floor);
     benchFloors::printRatio("  its files alone (exportStore)", count, filesOnly,
                             "open/write/close+syncfs", floor);
+    printOnFuse(count, onFuse);
     if (QDir(source).entryList(QDir::Files).size() != count)
         qFatal("the export did not write every file");
 
