@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QtTest>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #ifdef _WIN32
@@ -16,6 +17,7 @@
 #include <string>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -441,6 +443,10 @@ QByteArray nativeLines(const QByteArray& text) {
     return QByteArray(text).replace("\n", nativeLineBreak());
 }
 
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
 QString missingFileReason() {
 #ifdef Q_OS_WIN
     constexpr systemFile::Error missing = 2; // ERROR_FILE_NOT_FOUND
@@ -517,3 +523,40 @@ unsigned fileSystemTypeOf(const QString& path) {
 }
 
 #endif
+
+HeldOpen::HeldOpen(const QString& path) {
+#ifdef _WIN32
+    const HANDLE handle =
+        ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ, FILE_SHARE_READ,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    m_handle = handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<qintptr>(handle);
+#else
+    m_handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+#endif
+    if (m_handle.load() == -1)
+        qWarning("HeldOpen could not open %s", qPrintable(path));
+}
+
+HeldOpen::~HeldOpen() {
+    if (m_letting.joinable())
+        m_letting.join();
+    letGo();
+}
+
+void HeldOpen::letGoAfter(int milliseconds) {
+    m_letting = std::thread([this, milliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        letGo();
+    });
+}
+
+void HeldOpen::letGo() {
+    const qintptr handle = m_handle.exchange(-1);
+    if (handle == -1)
+        return;
+#ifdef _WIN32
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle));
+#else
+    ::close(static_cast<int>(handle));
+#endif
+}

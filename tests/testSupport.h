@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #ifdef _WIN32
 // Windows limits no resource of a single process as setrlimit() does: the
 // limits below are never set there, and the tests that need one skip.
@@ -52,6 +54,10 @@ QByteArray nativeLines(const QByteArray& text);
 
 // Whether names that differ only in case name one file here (Windows).
 bool namesIgnoreCase();
+
+// `path` as the editor's errors show it: with the platform's own
+// separators (backslashes on Windows).
+QString shownPath(const QString& path);
 
 // The system's words for a path that names nothing ("No such file or
 // directory", Windows' own on Windows).
@@ -223,3 +229,24 @@ private:
 // The type of the file system that holds `path` (statfs's f_type); 0 when
 // it cannot be told, and on Windows.
 unsigned fileSystemTypeOf(const QString& path);
+
+// Holds the file `path` open as another program that reads it would, without
+// sharing its deletion (on Windows a handle that shares reading alone, which
+// keeps the file from being replaced or removed); elsewhere an open
+// descriptor, which keeps nothing from happening to the file's name.
+class HeldOpen {
+public:
+    explicit HeldOpen(const QString& path);
+    ~HeldOpen();
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+
+    // Lets go of the file `milliseconds` from now, from another thread.
+    void letGoAfter(int milliseconds);
+
+private:
+    void letGo();
+
+    std::atomic<qintptr> m_handle;
+    std::thread m_letting;
+};

@@ -191,8 +191,9 @@ void TestCacheWrites::threadsPassOverGoneFilesAndStopAtAFailure() {
     QStringList dropped;
     for (const ConversionsAhead::Dropped& file : conversions.dropped()) {
         dropped << file.path;
-        QCOMPARE(file.message,
-                 QStringLiteral("Cannot read '%1': %2").arg(file.path, missingFileReason()));
+        QCOMPARE(
+            file.message,
+            QStringLiteral("Cannot read '%1': %2").arg(shownPath(file.path), missingFileReason()));
     }
     QStringList expectedDropped;
     QStringList expectedCache;
@@ -221,8 +222,8 @@ void TestCacheWrites::goneFileOfAListIsNamed() {
     StdoutCapture out;
     ConvertXmlToCsv conversion({gone, kept});
     QCOMPARE(out.lines(),
-             QStringList{QStringLiteral("Fehler beim Lesen der Datei %1: Cannot read '%1': %2")
-                             .arg(gone, missingFileReason())});
+             QStringList{QStringLiteral("Fehler beim Lesen der Datei %1: Cannot read '%2': %3")
+                             .arg(gone, shownPath(gone), missingFileReason())});
     QCOMPARE(folderEntries(wd.filePath(QStringLiteral("CsvDataBase"))),
              QStringList{QStringLiteral("kept.csv")});
 }

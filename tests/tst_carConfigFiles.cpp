@@ -309,8 +309,8 @@ void TestCarConfigFiles::unsafeNameIsNeverWritten() {
     e.ui().actionExportCarConfig->trigger();
     QCOMPARE(e.answerer.seen().size(), 2);
     checkErrorBox(e.answerer.seen().at(1));
-    QCOMPARE(folderEntries(e.folder),
-             QStringList({QStringLiteral("Before.json"), QStringLiteral("sub")}));
+    // Every name is checked before anything is written.
+    QCOMPARE(folderEntries(e.folder), QStringList({QStringLiteral("sub")}));
     QVERIFY(folderEntries(e.file(QStringLiteral("sub"))).isEmpty());
     QCOMPARE(folderEntries(e.scratch.path()), scratchBefore);
     QVERIFY(folderEntries(elsewhere.path()).isEmpty());

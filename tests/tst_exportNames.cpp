@@ -9,12 +9,14 @@
 #include "formats/jsonReader.h"
 #include "io/fileIo.h"
 #include "io/lineBreak.h"
+#include "testSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -46,6 +48,9 @@ private slots:
     void namesDifferingInCase();
     void namesWindowsCannotHold_data();
     void namesWindowsCannotHold();
+    void everyRefusedNameInOneMessage();
+    void filesInTheWay_data();
+    void filesInTheWay();
     void filesUseTheNativeLineBreak();
     void folderBeyondTheOldPathLimit();
 
@@ -130,10 +135,127 @@ void TestExportNames::namesWindowsCannotHold() {
                  qPrintable(error.message()));
         QVERIFY2(error.message().contains(QStringLiteral("Windows")), qPrintable(error.message()));
     }
-    // The records before it are written, nothing for it nor after it, and
-    // no temporary file stays.
+    // Every name is checked before anything is written: nothing is, and no
+    // temporary file stays.
+    QCOMPARE(QDir(m_target).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestExportNames::everyRefusedNameInOneMessage() {
+    // Names that cannot be written are all named at once, before any
+    // question is asked or any file written.
+    QStringList refused{QStringLiteral("sub/escape"), QStringLiteral("sub\\other")};
+    if (onWindows)
+        refused << QStringLiteral("CON") << QStringLiteral("Car?");
+    RecordStore store;
+    store.insertOrAssign(QStringLiteral("Before"), recordNamed("before"));
+    for (int i = 0; i < refused.size(); ++i) {
+        store.insertOrAssign(refused.at(i), recordNamed("refused"));
+        store.insertOrAssign(QStringLiteral("Fine%1").arg(i), recordNamed("fine"));
+    }
+    QFile taken(m_target + QStringLiteral("/Before.json"));
+    QVERIFY(taken.open(QIODevice::WriteOnly) && taken.write("old") == 3);
+    taken.close();
+    int asked = 0;
+    try {
+        recordFolder::exportStore(store, m_target, [&](const QString&) {
+            ++asked;
+            return recordFolder::OverwriteAnswer{true, true};
+        });
+        QFAIL("the export took names it cannot write");
+    } catch (const UnsafePathError& error) {
+        QStringList lines = error.message().split(QLatin1Char('\n'));
+        QCOMPARE(lines.takeFirst(),
+                 QStringLiteral("%1 names cannot be written into '%2', so nothing was written:")
+                     .arg(refused.size())
+                     .arg(QDir::toNativeSeparators(m_target)));
+        QCOMPARE(lines.size(), refused.size());
+        for (int i = 0; i < refused.size(); ++i)
+            QVERIFY2(lines.at(i).startsWith(QStringLiteral("'%1.json': ").arg(refused.at(i))),
+                     qPrintable(lines.at(i)));
+    }
+    QCOMPARE(asked, 0);
     QCOMPARE(QDir(m_target).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Before.json")});
+    QCOMPARE(contentOf(m_target + QStringLiteral("/Before.json")), QByteArray("old"));
+}
+
+void TestExportNames::filesInTheWay_data() {
+    QTest::addColumn<QString>("how");    // what keeps "B.json" from being replaced
+    QTest::addColumn<QString>("reason"); // the error's reason on Windows, empty: none
+    QTest::newRow("held open by another program")
+        << QStringLiteral("held") << QStringLiteral("The file is in use by another program");
+    QTest::newRow("let go while the export waits") << QStringLiteral("let go") << QString();
+    QTest::newRow("read-only") << QStringLiteral("read-only")
+                               << QStringLiteral("The specified file is read only.");
+    QTest::newRow("two held open")
+        << QStringLiteral("held two") << QStringLiteral("2 files cannot be replaced");
+}
+
+void TestExportNames::filesInTheWay() {
+    // On Windows a file that another program holds open without sharing its
+    // deletion, or a read-only one, cannot be replaced: after a short wait
+    // the export stops before any file is put in place, the error names the
+    // file with the system's separators and why, and nothing is lost. On
+    // POSIX a rename replaces both.
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    RecordStore store;
+    for (const char* name : {"A", "B", "C"}) {
+        store.insertOrAssign(QString::fromLatin1(name), recordNamed(name));
+        QFile old(m_target + QStringLiteral("/%1.json").arg(QLatin1String(name)));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    const QString b = m_target + QStringLiteral("/B.json");
+    const QString c = m_target + QStringLiteral("/C.json");
+    std::optional<HeldOpen> heldB;
+    std::optional<HeldOpen> heldC;
+    if (how == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    } else {
+        heldB.emplace(b);
+        if (how == QLatin1String("held two"))
+            heldC.emplace(c);
+        if (how == QLatin1String("let go"))
+            heldB->letGoAfter(300);
+    }
+    const auto cleanUp = qScopeGuard(
+        [&] { QFile::setPermissions(b, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    QString message;
+    try {
+        recordFolder::exportStore(store, m_target, [](const QString&) {
+            return recordFolder::OverwriteAnswer{true, true};
+        });
+    } catch (const FileError& error) {
+        message = error.message();
+    }
+    heldB.reset();
+    heldC.reset();
+    if (!onWindows || reason.isEmpty()) {
+        QCOMPARE(message, QString());
+        for (const char* name : {"A", "B", "C"}) {
+            QVERIFY(contentOf(m_target + QStringLiteral("/%1.json").arg(QLatin1String(name)))
+                        .contains(name));
+        }
+    } else {
+        if (how == QLatin1String("held two")) {
+            QVERIFY2(message.startsWith(
+                         QStringLiteral("Cannot write into '%1': 2 files cannot be replaced")
+                             .arg(QDir::toNativeSeparators(m_target))),
+                     qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("\n'B.json': The file is in use")) &&
+                         message.contains(QStringLiteral("\n'C.json': The file is in use")),
+                     qPrintable(message));
+        } else {
+            QVERIFY2(message.startsWith(QStringLiteral("Cannot write '%1': %2")
+                                            .arg(QDir::toNativeSeparators(b), reason)),
+                     qPrintable(message));
+        }
+        // Nothing is put in place: every old file stands.
+        for (const char* name : {"A", "B", "C"})
+            QCOMPARE(contentOf(m_target + QStringLiteral("/%1.json").arg(QLatin1String(name))),
+                     QByteArray("old"));
+    }
+    QCOMPARE(QDir(m_target).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 void TestExportNames::filesUseTheNativeLineBreak() {

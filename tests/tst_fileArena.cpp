@@ -145,7 +145,8 @@ void FileArenaTest::failuresNameThePath() {
         QFAIL("the file was read");
     } catch (const FileError& error) {
         QCOMPARE(error.path(), path);
-        QCOMPARE(error.message(), QStringLiteral("Cannot read '%1': %2").arg(path, reason));
+        QCOMPARE(error.message(),
+                 QStringLiteral("Cannot read '%1': %2").arg(shownPath(path), reason));
     }
 }
 
@@ -191,7 +192,8 @@ void FileArenaTest::sizesAroundTheLargest() {
         QCOMPARE(got, size);
     } catch (const FileError& error) {
         QVERIFY2(!fits, qPrintable(error.message()));
-        QCOMPARE(error.message(), QStringLiteral("Cannot read '%1': File too large").arg(path));
+        QCOMPARE(error.message(),
+                 QStringLiteral("Cannot read '%1': File too large").arg(shownPath(path)));
     }
 }
 

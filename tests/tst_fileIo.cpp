@@ -113,8 +113,8 @@ void TestFileIo::readingMissingFileFails() {
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.path(), path);
-        QCOMPARE(error.message(), QStringLiteral("Cannot read '") + path + QStringLiteral("': ") +
-                                      missingFileReason());
+        QCOMPARE(error.message(), QStringLiteral("Cannot read '") + shownPath(path) +
+                                      QStringLiteral("': ") + missingFileReason());
     }
 }
 
@@ -125,8 +125,8 @@ void TestFileIo::readingFolderFails() {
         nativeFile::readRegular(path);
         QFAIL("no error");
     } catch (const FileError& error) {
-        QCOMPARE(error.message(),
-                 QStringLiteral("Cannot read '") + path + QStringLiteral("': Is a directory"));
+        QCOMPARE(error.message(), QStringLiteral("Cannot read '") + shownPath(path) +
+                                      QStringLiteral("': Is a directory"));
     }
 }
 
@@ -138,8 +138,8 @@ void TestFileIo::readingFifoFailsWithoutBlocking() {
         nativeFile::readRegular(path);
         QFAIL("no error");
     } catch (const FileError& error) {
-        QCOMPARE(error.message(),
-                 QStringLiteral("Cannot read '") + path + QStringLiteral("': Not a regular file"));
+        QCOMPARE(error.message(), QStringLiteral("Cannot read '") + shownPath(path) +
+                                      QStringLiteral("': Not a regular file"));
     }
 #else
     QSKIP("FIFOs are a Unix matter");
@@ -181,11 +181,12 @@ void TestFileIo::writeIntoMissingFolderFails() {
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.path(), path);
-        QVERIFY2(error.message().startsWith(QStringLiteral("Cannot write '") + path +
+        QVERIFY2(error.message().startsWith(QStringLiteral("Cannot write '") + shownPath(path) +
                                             QStringLiteral("': ")),
                  qPrintable(error.message()));
         QVERIFY(error.message().size() >
-                QString(QStringLiteral("Cannot write '") + path + QStringLiteral("': ")).size());
+                QString(QStringLiteral("Cannot write '") + shownPath(path) + QStringLiteral("': "))
+                    .size());
     }
     QVERIFY(!QFile::exists(path));
 }
@@ -212,7 +213,7 @@ void TestFileIo::shortWriteKeepsTheOldFile() {
         try {
             fileIo::writeAtomically(path, QByteArray(1 << 20, 'n'));
         } catch (const FileError& error) {
-            failed = error.message().startsWith(QStringLiteral("Cannot write '") + path +
+            failed = error.message().startsWith(QStringLiteral("Cannot write '") + shownPath(path) +
                                                 QStringLiteral("': "));
         }
     }
@@ -235,7 +236,8 @@ void TestFileIo::writeErrorNamesTheSystemReason() {
         FileSizeLimit cut(4096);
         fileIo::writeAtomically(path, QByteArray(100000, 'n'));
     } catch (const FileError& error) {
-        QCOMPARE(error.message(), QStringLiteral("Cannot write '") + path + QStringLiteral("': ") +
+        QCOMPARE(error.message(), QStringLiteral("Cannot write '") + shownPath(path) +
+                                      QStringLiteral("': ") +
                                       QString::fromLocal8Bit(std::strerror(EFBIG)));
         named = true;
     }
@@ -682,7 +684,7 @@ void TestFileIo::cleanUpFailureNamesTheFolder() {
     QCOMPARE(path, dir.path());
     const QString start =
         QStringLiteral("Cannot %1 '%2': %3 (the temporary file ")
-            .arg(action, dir.path(), QString::fromLocal8Bit(std::strerror(EACCES)));
+            .arg(action, shownPath(dir.path()), QString::fromLocal8Bit(std::strerror(EACCES)));
     QVERIFY2(message.startsWith(start), qPrintable(message));
     QVERIFY2(message.endsWith(QStringLiteral(
                  ".tmp, left there by a write that was interrupted, cannot be removed)")),

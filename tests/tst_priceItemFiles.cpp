@@ -304,7 +304,8 @@ void TestPriceItemFiles::exportRefusesNamesOutsideTheFolder() {
     trigger(e.ui().actionExportPriceItems);
     QCOMPARE(answerer.seen().size(), 2);
     checkErrorBox(answerer.seen()[1], QStringLiteral("UnsafePathError: "));
-    QCOMPARE(filesIn(folder), (QStringList{QStringLiteral("First.json"), QStringLiteral("sub")}));
+    // Every name is checked before anything is written.
+    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("sub")});
     QVERIFY(filesIn(folder + QStringLiteral("/sub")).isEmpty());
     QCOMPARE(filesIn(outer.path()), QStringList{QStringLiteral("export")});
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/mossfen-escaped.json")));

@@ -5,6 +5,7 @@
 #include "base/mossfenError.h"
 #include "core/recordFolder.h"
 #include "io/nativeFile.h"
+#include "testSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,14 +151,14 @@ void TestRecordFolder::listingAMissingFolderNamesPathAndReason() {
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.message(),
-                 QStringLiteral("Cannot list '%1': %2").arg(missing, reason(ENOENT)));
+                 QStringLiteral("Cannot list '%1': %2").arg(shownPath(missing), reason(ENOENT)));
     }
     try {
         recordFolder::jsonEntries(missing);
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.message(),
-                 QStringLiteral("Cannot list '%1': %2").arg(missing, reason(ENOENT)));
+                 QStringLiteral("Cannot list '%1': %2").arg(shownPath(missing), reason(ENOENT)));
     }
 }
 
@@ -197,7 +198,8 @@ void TestRecordFolder::readRefusesWhatIsNoRegularFile() {
         QFAIL("no error");
     } catch (const FileError& error) {
         QCOMPARE(error.message(),
-                 QStringLiteral("Cannot read '%1/%2': %3").arg(m_dir->path(), name, reason));
+                 QStringLiteral("Cannot read '%1': %2")
+                     .arg(shownPath(m_dir->path() + QLatin1Char('/') + name), reason));
         QCOMPARE(error.path(), m_dir->path() + QLatin1Char('/') + name);
     }
 }
@@ -207,7 +209,8 @@ void TestRecordFolder::errorTexts_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("system error")
         << FileError(QStringLiteral("/x/y.json"), QStringLiteral("write"), EACCES).message()
-        << QStringLiteral("Cannot write '/x/y.json': ") + reason(EACCES);
+        << QStringLiteral("Cannot write '%1': ").arg(shownPath(QStringLiteral("/x/y.json"))) +
+               reason(EACCES);
     QTest::newRow("system reason") << systemReason(ENOSPC) << reason(ENOSPC);
     QTest::newRow("invalid UTF-8")
         << EncodingError::invalidUtf8(QStringLiteral("types.csv"), 0xE9, 3).message()

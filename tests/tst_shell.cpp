@@ -134,8 +134,9 @@ void ShellTest::errorReportNamesKindAndMessage_data() {
     QTest::newRow("file error") << std::make_exception_ptr(FileError(
                                        QStringLiteral("/nowhere/a.json"), QStringLiteral("open"),
                                        QStringLiteral("No such file or directory")))
-                                << "FileError: Cannot open '/nowhere/a.json': No such file or "
-                                   "directory";
+                                << QStringLiteral("FileError: Cannot open '%1': No such file or "
+                                                  "directory")
+                                       .arg(shownPath(QStringLiteral("/nowhere/a.json")));
     QTest::newRow("standard error")
         << std::make_exception_ptr(std::out_of_range("index 7")) << "std::out_of_range: index 7";
     QTest::newRow("unknown kind") << std::make_exception_ptr(42)

@@ -1,5 +1,6 @@
 #include "base/mossfenError.h"
 
+#include <QDir>
 #include <cstring>
 
 MossfenError::MossfenError(QString kind, QString message)
@@ -11,8 +12,9 @@ QString MossfenError::report() const {
 }
 
 FileError::FileError(const QString& path, const QString& action, const QString& reason)
-    : MossfenError(QStringLiteral("FileError"),
-                   QStringLiteral("Cannot %1 '%2': %3").arg(action, path, reason)),
+    : MossfenError(
+          QStringLiteral("FileError"),
+          QStringLiteral("Cannot %1 '%2': %3").arg(action, QDir::toNativeSeparators(path), reason)),
       m_path(path) {}
 
 FileError::FileError(const QString& path, const QString& action, int error)

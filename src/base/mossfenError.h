@@ -24,7 +24,8 @@ private:
 QString systemReason(int error);
 
 // A file or folder that cannot be opened, read, written or created. The
-// message names the path and the system's reason.
+// message names the path, with the platform's own separators (backslashes
+// on Windows), and the system's reason.
 class FileError : public MossfenError {
 public:
     FileError(const QString& path, const QString& action, const QString& reason);

@@ -2,6 +2,7 @@
 
 #include "base/mossfenError.h"
 #include "formats/jsonWriter.h"
+#include "io/childName.h"
 #include "io/fileIo.h"
 
 namespace recordFolder {
@@ -34,13 +35,21 @@ const QByteArray& JsonFiles::read(int index) {
 
 void exportStore(const RecordStore& store, const QString& folder,
                  const OverwriteQuestion& overwrite) {
+    // Every name first: names that cannot be written stop the export before
+    // anything is, all of them named at once.
+    QStringList fileNames;
+    fileNames.reserve(store.size());
+    for (const auto& entry : store)
+        fileNames << entry.first + QStringLiteral(".json");
+    childName::checkAll(folder, fileNames);
     // Each file is written under a temporary name as its turn comes; all are
-    // synced at once and then renamed into place. When a record fails, the
+    // made durable and then renamed into place. When a record fails, the
     // files of the records before it are still put in place.
     fileIo::FolderWriter writer(folder);
     try {
+        int index = 0;
         for (const auto& [key, record] : store) {
-            const QString fileName = key + QStringLiteral(".json");
+            const QString& fileName = fileNames.at(index++);
             if (writer.exists(fileName)) {
                 const OverwriteAnswer answer = overwrite(key);
                 // While the question was open, the folder may have changed.

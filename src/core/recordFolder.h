@@ -57,12 +57,16 @@ struct OverwriteAnswer {
 using OverwriteQuestion = std::function<OverwriteAnswer(const QString& key)>;
 
 // Writes every record of `store` as "<key>.json" directly in `folder`, in
-// store order, asking `overwrite` for each name that is taken. A key that
-// would not name a file directly in the folder, or a file that cannot be
-// written, throws and ends the export at that record; the files of the
-// records before it are in place. Returns once every file is on the disk
-// under its name. No write follows a symbolic link: a link at a file's name
-// is replaced by the file. No temporary file is left behind.
+// store order, asking `overwrite` for each name that is taken. Keys that
+// would not name a file directly in the folder (or that Windows cannot
+// hold, there) throw one UnsafePathError naming them all before anything is
+// written. A file that cannot be written throws and ends the export at that
+// record; the files of the records before it are in place. A file to be
+// replaced that another program holds open, or that is read-only (Windows),
+// throws before any file is put in place (after a short wait for the other
+// program). Returns once every file is on the disk under its name. No write
+// follows a symbolic link: a link at a file's name is replaced by the file.
+// No temporary file is left behind.
 void exportStore(const RecordStore& store, const QString& folder,
                  const OverwriteQuestion& overwrite);
 

@@ -3,7 +3,10 @@
 #include "base/mossfenError.h"
 #include "io/nativeFile.h"
 
+#include <QDir>
 #include <QStringList>
+#include <optional>
+#include <utility>
 
 namespace childName {
 
@@ -46,21 +49,69 @@ QString windowsCannotHold(const QString& fileName) {
     return QString();
 }
 
-void check(const QString& folder, const QString& fileName) {
+namespace {
+
+// Why a name may not be written into a chosen folder: it names no file
+// directly inside the folder, or (on Windows) Windows cannot hold it.
+struct Refusal {
+    bool leadsElsewhere = false;
+    QString windowsReason;
+};
+
+std::optional<Refusal> refusal(const QString& fileName) {
     const bool drivePath = fileName.size() >= 2 && fileName.at(1) == QLatin1Char(':') &&
                            fileName.at(0).unicode() < 0x80 && fileName.at(0).isLetter();
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
         fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
-        fileName.contains(QChar(0)) || drivePath) {
-        throw UnsafePathError(
-            QStringLiteral("The name '%1' does not name a file directly inside '%2'")
-                .arg(fileName, folder));
-    }
+        fileName.contains(QChar(0)) || drivePath)
+        return Refusal{true, QString()};
 #ifdef Q_OS_WIN
-    if (const QString reason = windowsCannotHold(fileName); !reason.isNull())
-        throw UnsafePathError(QStringLiteral("The name '%1' cannot be written into '%2': %3")
-                                  .arg(fileName, folder, reason));
+    if (QString reason = windowsCannotHold(fileName); !reason.isNull())
+        return Refusal{false, std::move(reason)};
 #endif
+    return std::nullopt;
+}
+
+// The error of one name refused.
+UnsafePathError refused(const QString& folder, const QString& fileName, const Refusal& refusal) {
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    if (refusal.leadsElsewhere)
+        return UnsafePathError(
+            QStringLiteral("The name '%1' does not name a file directly inside '%2'")
+                .arg(fileName, shownFolder));
+    return UnsafePathError(QStringLiteral("The name '%1' cannot be written into '%2': %3")
+                               .arg(fileName, shownFolder, refusal.windowsReason));
+}
+
+} // namespace
+
+void check(const QString& folder, const QString& fileName) {
+    if (const std::optional<Refusal> why = refusal(fileName))
+        throw refused(folder, fileName, *why);
+}
+
+void checkAll(const QString& folder, const QStringList& fileNames) {
+    QStringList lines;
+    std::optional<std::pair<QString, Refusal>> first;
+    for (const QString& fileName : fileNames) {
+        const std::optional<Refusal> why = refusal(fileName);
+        if (!why)
+            continue;
+        if (!first)
+            first.emplace(fileName, *why);
+        lines << QStringLiteral("'%1': %2")
+                     .arg(fileName,
+                          why->leadsElsewhere
+                              ? QStringLiteral("it does not name a file directly inside the folder")
+                              : why->windowsReason);
+    }
+    if (lines.size() == 1)
+        throw refused(folder, first->first, first->second);
+    if (!lines.isEmpty())
+        throw UnsafePathError(
+            QStringLiteral("%1 names cannot be written into '%2', so nothing was written:\n%3")
+                .arg(lines.size())
+                .arg(QDir::toNativeSeparators(folder), lines.join(QLatin1Char('\n'))));
 }
 
 QString pathIn(const QString& folder, const QString& fileName) {

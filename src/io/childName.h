@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The rule for the names of files the editor writes into a folder the user
 // chose: each must name a file directly inside that folder.
@@ -13,6 +14,10 @@ namespace childName {
 QString pathIn(const QString& folder, const QString& fileName);
 // The same check alone.
 void check(const QString& folder, const QString& fileName);
+// The same check of every name of `fileNames` at once, before anything is
+// written: one UnsafePathError lists every name refused, each with its
+// reason, in the order given (the error of check() when it is one name).
+void checkAll(const QString& folder, const QStringList& fileNames);
 
 // Why Windows cannot hold `fileName` as the name of a file, or a null text
 // when it can: a character it reserves (< > : " / \ | ? * and the control

@@ -11,7 +11,12 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -146,8 +151,13 @@ struct FolderWriter::State {
     // What exists() last found.
     QByteArray lastName;
     std::optional<systemFile::Status> lastEntry;
-    // Staged files not yet renamed: temporary name, final name.
-    std::vector<std::pair<QByteArray, QByteArray>> staged;
+    // The files staged, those from `renamed` on not yet put in place.
+    struct Staged {
+        QByteArray temporary;
+        QByteArray name;
+        bool replaces; // something stood at the name when it was staged
+    };
+    std::vector<Staged> staged;
     std::size_t renamed = 0;
     // Whether one sync of the file system makes every staged file durable;
     // otherwise each is synced on its own, written but still open here,
@@ -157,7 +167,7 @@ struct FolderWriter::State {
 
     // The path of the staged file `index`, for an error.
     QString stagedPath(std::size_t index) const {
-        const QByteArray& name = staged[index].second;
+        const QByteArray& name = staged[index].name;
         return nativeFile::joinPath(folder, nativeFile::decodeName(name.constData(), name.size()));
     }
     // Syncs and closes the files in `unsynced`. When one fails, it and every
@@ -166,7 +176,28 @@ struct FolderWriter::State {
     void syncStaged();
     // Forgets the staged files from `index` on, removing them.
     void dropStagedFrom(std::size_t index);
+    // Waits, a short while at most, until every staged file not yet in place
+    // can replace what stands at its name; throws FileError naming those that
+    // cannot (in use by another program, read-only).
+    void waitUntilReplaceable() const;
+    // Renames the staged file `index` into place, waiting a short while for
+    // a file in use at its name.
+    void putInPlace(std::size_t index) const;
 };
+
+// How long to wait, one step after the other, for another program to let go
+// of a file to be replaced: 1.55 seconds in all.
+constexpr int waitSteps[] = {50, 100, 200, 400, 800};
+
+// Why a staged file cannot replace what stands at its name, in the words of
+// an error.
+QString notReplaceable(systemFile::Error error) {
+    if (systemFile::inUse(error))
+        return QStringLiteral("The file is in use by another program: close it there and try "
+                              "again (%1)")
+            .arg(systemFile::reason(error));
+    return systemFile::reason(error);
+}
 
 // At most this many staged files are kept open, waiting for their sync.
 constexpr std::size_t openUnsynced = 64;
@@ -190,8 +221,60 @@ void FolderWriter::State::syncStaged() {
 
 void FolderWriter::State::dropStagedFrom(std::size_t index) {
     for (std::size_t i = index; i < staged.size(); ++i)
-        systemFile::removeAt(folderFd.get(), staged[i].first.constData());
+        systemFile::removeAt(folderFd.get(), staged[i].temporary.constData());
     staged.resize(index);
+}
+
+void FolderWriter::State::waitUntilReplaceable() const {
+    std::vector<std::pair<std::size_t, systemFile::Error>> failing;
+    for (std::size_t i = renamed; i < staged.size(); ++i) {
+        if (staged[i].replaces)
+            failing.emplace_back(i, 0);
+    }
+    for (std::size_t step = 0; !failing.empty(); ++step) {
+        bool waitFor = false;
+        for (auto& [index, error] : failing) {
+            error = systemFile::replaceable(folderFd.get(), staged[index].name.constData());
+            waitFor = waitFor || systemFile::inUse(error);
+        }
+        failing.erase(std::remove_if(failing.begin(), failing.end(),
+                                     [](const auto& entry) { return entry.second == 0; }),
+                      failing.end());
+        if (failing.empty())
+            return;
+        if (!waitFor || step == std::size(waitSteps))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitSteps[step]));
+    }
+    if (failing.empty())
+        return;
+    if (failing.size() == 1)
+        throw FileError(stagedPath(failing.front().first), QStringLiteral("write"),
+                        notReplaceable(failing.front().second));
+    QStringList lines;
+    for (const auto& [index, error] : failing) {
+        const QByteArray& name = staged[index].name;
+        lines << QStringLiteral("'%1': %2")
+                     .arg(nativeFile::decodeName(name.constData(), name.size()),
+                          notReplaceable(error));
+    }
+    throw FileError(folder, QStringLiteral("write into"),
+                    QStringLiteral("%1 files cannot be replaced, so none was written:\n%2")
+                        .arg(failing.size())
+                        .arg(lines.join(QLatin1Char('\n'))));
+}
+
+void FolderWriter::State::putInPlace(std::size_t index) const {
+    const Staged& file = staged[index];
+    for (std::size_t step = 0;; ++step) {
+        const systemFile::Error error =
+            systemFile::renameAt(folderFd.get(), file.temporary.constData(), file.name.constData());
+        if (!error)
+            return;
+        if (!systemFile::inUse(error) || step == std::size(waitSteps))
+            throw FileError(stagedPath(index), QStringLiteral("write"), notReplaceable(error));
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitSteps[step]));
+    }
 }
 
 FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<State>()) {
@@ -217,7 +300,7 @@ FolderWriter::~FolderWriter() {
     // Closed before they are removed: Windows removes no file still open.
     m_state->unsynced.clear();
     for (std::size_t i = m_state->renamed; i < m_state->staged.size(); ++i)
-        systemFile::removeAt(m_state->folderFd.get(), m_state->staged[i].first.constData());
+        systemFile::removeAt(m_state->folderFd.get(), m_state->staged[i].temporary.constData());
 }
 
 bool FolderWriter::exists(const QString& fileName) const {
@@ -258,12 +341,13 @@ void FolderWriter::stage(const QString& fileName, const QByteArray& bytes) {
     const int folderFd = m_state->folderFd.get();
     Descriptor file;
     QByteArray temporary = writeTemporary(folderFd, existing, path, bytes, m_state->names, file);
+    const bool replaces = existing.has_value();
     if (m_state->oneSync) {
         keep(folderFd, file, temporary, false, path);
-        m_state->staged.emplace_back(std::move(temporary), std::move(name));
+        m_state->staged.push_back({std::move(temporary), std::move(name), replaces});
         return;
     }
-    m_state->staged.emplace_back(std::move(temporary), std::move(name));
+    m_state->staged.push_back({std::move(temporary), std::move(name), replaces});
     // Synced later, a batch at a time: the system may write the data of
     // many files together.
     m_state->unsynced.emplace_back(std::move(file), m_state->staged.size() - 1);
@@ -281,12 +365,11 @@ void FolderWriter::commit() {
     } else {
         m_state->syncStaged();
     }
-    for (; m_state->renamed < m_state->staged.size(); ++m_state->renamed) {
-        const auto& [temporary, name] = m_state->staged[m_state->renamed];
-        if (const systemFile::Error error = systemFile::renameAt(
-                m_state->folderFd.get(), temporary.constData(), name.constData()))
-            fail(m_state->stagedPath(m_state->renamed), "write", error);
-    }
+    // A file to be replaced that another program holds (Windows) stops the
+    // writer before any name changes: no folder is left half new, half old.
+    m_state->waitUntilReplaceable();
+    for (; m_state->renamed < m_state->staged.size(); ++m_state->renamed)
+        m_state->putInPlace(m_state->renamed);
     m_state->names.release();
     if (const systemFile::Error error = systemFile::syncFolder(m_state->folderFd.get()))
         fail(m_state->folder, "write into", error);

@@ -113,6 +113,14 @@ Error syncFolder(int folder);
 Error renameAt(int folder, const char* from, const char* to);
 // Removes the file `name` of `folder`.
 Error removeAt(int folder, const char* name);
+// Whether a rename can replace the file `name` of `folder` now: 0, or why
+// not: another program holds it open (inUse), or it is read-only. Always 0
+// on POSIX, where a rename replaces any file, and where nothing stands at
+// the name.
+Error replaceable(int folder, const char* name);
+// Whether `error` says that another program holds the file open, which it
+// may soon close.
+bool inUse(Error error);
 
 // The guard of a writer's temporary files: created anew at `name` and held
 // (locked, or open without sharing on Windows) while `fd` stays open, so

@@ -242,6 +242,14 @@ Error removeAt(int folder, const char* name) {
     return check(::unlinkat(folder, name, 0));
 }
 
+Error replaceable(int, const char*) {
+    return 0;
+}
+
+bool inUse(Error) {
+    return false;
+}
+
 Error makeGuard(int folder, const char* name, int& fd) {
     fd = ::openat(folder, name, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -148,6 +148,8 @@ constexpr qint64 largestTransfer = qint64(1) << 30;
 
 // ERROR_DIRECTORY_NOT_SUPPORTED, which MinGW's headers lack.
 constexpr Error directoryNotSupported = 336;
+// ERROR_FILE_READ_ONLY.
+constexpr Error fileReadOnly = 6009;
 
 } // namespace
 
@@ -161,6 +163,8 @@ QString reason(Error error) {
         // where the system has none (Wine).
         if (error == directoryNotSupported)
             return QStringLiteral("An operation is not supported on a directory.");
+        if (error == fileReadOnly)
+            return QStringLiteral("The specified file is read only.");
         return QStringLiteral("Windows error %1").arg(error);
     }
     QString message = QString::fromWCharArray(text, int(length)).trimmed();
@@ -356,6 +360,29 @@ Error renameAt(int folder, const char* from, const char* to) {
 
 Error removeAt(int folder, const char* name) {
     return ::DeleteFileW(pathAt(folder, name).c_str()) ? 0 : lastError();
+}
+
+Error replaceable(int folder, const char* name) {
+    // A rename over the file opens it to delete it: an open of the same kind
+    // fails now where the rename would, while another program holds the file
+    // without sharing its deletion.
+    const HANDLE handle = ::CreateFileW(
+        pathAt(folder, name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const Error error = lastError();
+        return notFound(error) ? 0 : error;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool readOnly = ::GetFileInformationByHandle(handle, &info) &&
+                          (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+    ::CloseHandle(handle);
+    return readOnly ? fileReadOnly : 0;
+}
+
+bool inUse(Error error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
 Error makeGuard(int folder, const char* name, int& fd) {
