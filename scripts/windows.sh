@@ -17,7 +17,7 @@ packages=(
     nlohmann-json3-dev libexpat1    # the JSON headers; the copyright files shipped
     wine wine64 fonts-wine          # the tests and the packaged editor run through Wine
     fonts-dejavu-core               # the fonts of the tests' offscreen platform
-    unzip                           # the package unpacked as a user would
+    unzip libxml2-utils             # the package unpacked as a user would; its manifest read
     xvfb xdotool x11-utils          # the packaged editor's window on a virtual X server
 )
 source "$root/scripts/aptPackages.sh"

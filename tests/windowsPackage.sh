@@ -42,7 +42,7 @@ grep -q '^"apt-get source qtbase-opensource-src=[0-9][^@]*" fetches it\.$' "$fol
 passed=$((passed + 1))
 
 # 2. A window program (no console opens with it) that carries the
-#    application icon, every image of it.
+#    application icon, every image of it, and one application manifest.
 exe="$folder/mossfen-editor.exe"
 "$objdump" -p "$exe" | grep -q 'Subsystem.*(Windows GUI)' || fail "mossfen-editor.exe is no window program"
 images="$(od -An -tu2 -j4 -N2 "$source_dir/image/Quillard.ico" | tr -d ' ')"
@@ -52,7 +52,42 @@ grep -q 'RT_GROUP_ICON' <<<"$resources" || fail "mossfen-editor.exe carries no i
     fail "mossfen-editor.exe carries $(grep -c 'RT_ICON' <<<"$resources") icon images, Quillard.ico has $images"
 passed=$((passed + 1))
 
-# 3. Every import is satisfied: by a DLL in the folder (where Windows looks
+# 3. The manifest is resource 1 of type 24 (RT_MANIFEST), the system reads
+#    it when it starts the program, and no other: the program is declared
+#    for Windows 10 and 11 (and 7 to 8.1), aware of long paths, per-monitor
+#    DPI aware of the first version (as Qt 5.15 makes it), and run with the
+#    rights of the user who starts it. Each element in its own namespace, as
+#    the system looks for it.
+x86_64-w64-mingw32-windres -i "$exe" -O res -o "$work/resources.res" ||
+    fail "the resources of mossfen-editor.exe cannot be read"
+mkdir "$work/manifests"
+manifests="$(perl "$source_dir/tests/resourceData.pl" "$work/resources.res" 24 "$work/manifests")" ||
+    fail "the manifests of mossfen-editor.exe cannot be read"
+[ "$manifests" = 1 ] || fail "mossfen-editor.exe carries the manifests '${manifests//$'\n'/ }', not the one manifest 1"
+manifest="$work/manifests/1"
+xmllint --noout "$manifest" 2>/dev/null || fail "the manifest of mossfen-editor.exe is not well-formed XML"
+# The value of the XPath $1 in the manifest.
+manifest_value() { xmllint --xpath "string($1)" "$manifest" 2>/dev/null; }
+# The element $1 in the namespace $2.
+element() { echo "//*[local-name()='$1' and namespace-uri()='$2']"; }
+compatibility=urn:schemas-microsoft-com:compatibility.v1
+settings2005=http://schemas.microsoft.com/SMI/2005/WindowsSettings
+settings2016=http://schemas.microsoft.com/SMI/2016/WindowsSettings
+for os in 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a 1f676c76-80e1-4239-95bb-83d0f6d0da78 \
+    4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 35138b9a-5d96-4fbd-8e2d-a2440225f93a; do
+    [ "$(manifest_value "count($(element supportedOS "$compatibility")[@Id='{$os}'])")" = 1 ] ||
+        fail "the manifest does not declare the supported system {$os}"
+done
+[ "$(manifest_value "$(element longPathAware "$settings2016")")" = true ] ||
+    fail "the manifest does not declare the program aware of long paths"
+[ "$(manifest_value "$(element dpiAware "$settings2005")")" = true/pm ] &&
+    [ "$(manifest_value "$(element dpiAwareness "$settings2016")")" = PerMonitor ] ||
+    fail "the manifest does not declare the per-monitor DPI awareness that Qt 5.15 sets"
+[ "$(manifest_value "$(element requestedExecutionLevel urn:schemas-microsoft-com:asm.v3)/@level")" = asInvoker ] ||
+    fail "the manifest does not ask to run with the rights of the user who starts the program"
+passed=$((passed + 1))
+
+# 4. Every import is satisfied: by a DLL in the folder (where Windows looks
 #    first, also for the plugins' imports) or by one of the system, as the
 #    Wine prefix holds them.
 start_wine
@@ -64,18 +99,18 @@ while IFS= read -r -d '' module; do
 done < <(find "$folder" -iname '*.exe' -print0 -o -iname '*.dll' -print0)
 passed=$((passed + 1))
 
-# 4. Started from its folder, as Explorer starts it: the titled window with
+# 5. Started from its folder, as Explorer starts it: the titled window with
 #    the editor's icon; every DLL that is not Wine's own comes from the folder.
 start_editor "$folder" mossfen-editor.exe
 check_loaded_from "Z:$folder"
 passed=$((passed + 1))
 
-# 5. File > Load MPMission: the mission's types file is cached beside the
+# 6. File > Load MPMission: the mission's types file is cached beside the
 #    editor.
 load_mission "$folder" cars
 passed=$((passed + 1))
 
-# 6. Closed, it ends with status 0.
+# 7. Closed, it ends with status 0.
 close_editor
 passed=$((passed + 1))
 echo "Windows package: $passed passed, 0 failed"
