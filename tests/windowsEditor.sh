@@ -1,8 +1,13 @@
 # Shared by the tests of the Windows package, the zip and the installer
-# (sourced, not run; $source_dir is the source folder and $title the
-# editor's window title): a Wine prefix of their own on a virtual X server,
-# the verdict fail, and the packaged editor started, driven through its
-# menu and closed as a user does.
+# (sourced, not run; $source_dir is the source folder and $zip the zip): a
+# Wine prefix of their own on a virtual X server, the verdict fail, and the
+# packaged editor started, driven through its menu and closed as a user
+# does. Sets name (the zip's, without .zip), version and the editor's
+# window title.
+name="$(basename "$zip" .zip)"
+version="${name#mossfen-editor-}"
+version="${version%-windows-x64}"
+title="Mossfen Config Editor v$version - by Quillard"
 source "$source_dir/scripts/virtualX.sh"
 # A Wine prefix of its own, set up afresh as on a new machine: no other Wine
 # program (a test run beside this one) shares its server. The server is

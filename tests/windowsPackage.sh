@@ -12,10 +12,6 @@
 set -u
 zip="$(realpath "$1")"
 source_dir="$2"
-name="$(basename "$zip" .zip)"
-version="${name#mossfen-editor-}"
-version="${version%-windows-x64}"
-title="Mossfen Config Editor v$version - by Quillard"
 source "$source_dir/tests/windowsEditor.sh"
 
 # 1. One folder, named after the zip, with everything the editor needs.
