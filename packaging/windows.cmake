@@ -1,13 +1,18 @@
-# The Windows package: a zip of one folder that runs where it is unpacked.
+# The Windows package: a zip of one folder that runs where it is unpacked,
+# and an installer of the same files.
 #
 # The editor resolves image/... and CsvDataBase against its working
 # directory, which for a program started from Explorer is its own folder: the
 # folder holds the executable, the icons it reads, the Qt and MinGW run-time
 # DLLs with the Qt plugins it loads, and the licence texts of what it ships.
 #
-#   cpack -G ZIP   in the build folder writes
-#                  mossfen-editor-<version>-windows-x64.zip, which unpacks
-#                  into the folder mossfen-editor-<version>-windows-x64.
+#   cpack -G ZIP       in the build folder writes
+#                      mossfen-editor-<version>-windows-x64.zip, which
+#                      unpacks into the folder mossfen-editor-<version>-windows-x64;
+#   cpack -G External  writes mossfen-editor-<version>-windows-x64-setup.exe,
+#                      the installer of the same files (windowsInstaller.cmake,
+#                      with makensis), and a description of the package in
+#                      mossfen-editor-<version>-windows-x64.json.
 set(MOSSFEN_WINDOWS_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR}/windows)
 
 install(TARGETS mossfen-editor RUNTIME DESTINATION .)
@@ -82,4 +87,14 @@ set(CPACK_PACKAGE_FILE_NAME mossfen-editor-${PROJECT_VERSION}-windows-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
+# The installer: CPack installs the files into a staging folder, as for the
+# zip, and windowsInstaller.cmake makes the installer of them.
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/windowsInstaller.cmake)
+set(CPACK_MOSSFEN_INSTALLER_TEMPLATE ${MOSSFEN_WINDOWS_PACKAGING_DIR}/mossfen-editor.nsi.in)
+set(CPACK_MOSSFEN_INSTALLER_NAME ${CPACK_PACKAGE_FILE_NAME}-setup.exe)
+set(CPACK_MOSSFEN_INSTALLER_ICON ${PROJECT_SOURCE_DIR}/image/Quillard.ico)
+# Both packages' programs and DLLs stripped with one time in their headers.
+string(TIMESTAMP CPACK_MOSSFEN_PACKAGE_TIME "%s" UTC)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windowsPackageTime.cmake)
 include(CPack)

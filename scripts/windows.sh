@@ -4,10 +4,12 @@
 # (scripts/windowsDeps.sh; cached outside the clone, about 25 minutes on
 # two cores), cross-compiles build-windows/ (Release, every compiler warning
 # an error unless MOSSFEN_WERROR=OFF is in the environment), runs the test
-# suite through Wine, writes mossfen-editor-<version>-windows-x64.zip in the
-# repository folder and starts the packaged editor from it
-# (tests/windowsPackage.sh). Stops with a non-zero status at the first
-# failure.
+# suite through Wine, writes mossfen-editor-<version>-windows-x64.zip and
+# the installer mossfen-editor-<version>-windows-x64-setup.exe in the
+# repository folder, starts the packaged editor from the zip
+# (tests/windowsPackage.sh) and installs, upgrades and uninstalls it with the
+# installer (tests/windowsInstaller.sh). Stops with a non-zero status at the
+# first failure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(
@@ -17,7 +19,8 @@ packages=(
     nlohmann-json3-dev libexpat1    # the JSON headers; the copyright files shipped
     wine wine64 fonts-wine          # the tests and the packaged editor run through Wine
     fonts-dejavu-core               # the fonts of the tests' offscreen platform
-    unzip                           # the package unpacked as a user would
+    nsis                            # makensis, which compiles the installer
+    unzip libxml2-utils             # the package unpacked as a user would; its manifest read
     xvfb xdotool x11-utils          # the packaged editor's window on a virtual X server
 )
 source "$root/scripts/aptPackages.sh"
@@ -38,8 +41,12 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 package="mossfen-editor-$version-windows-x64.zip"
-rm -f "$build/package/$package"
-(cd "$build" && cpack -G ZIP -B "$build/package")
+setup="mossfen-editor-$version-windows-x64-setup.exe"
+rm -f "$build/package/$package" "$build/package/$setup"
+(cd "$build" && cpack -G "ZIP;External" -B "$build/package")
 mv "$build/package/$package" "$root/$package"
+mv "$build/package/$setup" "$root/$setup"
 echo "Package: $root/$package"
+echo "Installer: $root/$setup"
 bash "$root/tests/windowsPackage.sh" "$root/$package" "$root"
+bash "$root/tests/windowsInstaller.sh" "$root/$setup" "$root/$package" "$root"
