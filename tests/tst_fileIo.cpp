@@ -825,8 +825,8 @@ void TestFileIo::unsafeChildPath() {
         QFAIL("no error");
     } catch (const UnsafePathError& error) {
         QCOMPARE(error.message(),
-                 QStringLiteral("The name '") + name +
-                     QStringLiteral("' does not name a file directly inside '/tmp/out'"));
+                 QStringLiteral("The name '%1' does not name a file directly inside '%2'")
+                     .arg(name, shownPath(QStringLiteral("/tmp/out"))));
     }
 }
 

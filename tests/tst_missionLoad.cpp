@@ -572,7 +572,9 @@ void MissionLoadTest::failingFileStopsOnlyTheLoadThatMeetsIt() {
     const auto failingLoad = [&](const QString& folder) {
         f.answerer.choose(folder).press(QMessageBox::Ok);
         f.editor.ui().actionLoadMPMission->trigger();
-        checkErrorBox(f.answerer.last(), report + bad);
+        checkErrorBox(f.answerer.last(),
+                      report +
+                          (report.startsWith(QLatin1String("FileError")) ? shownPath(bad) : bad));
     };
 
     // The load that meets it stops there and reports it: the files before
@@ -933,8 +935,8 @@ void MissionLoadTest::vanishedFileLeavesTheList() {
     StdoutCapture out;
     f.load(f.mission(QStringLiteral("new")));
     QCOMPARE(out.lines(), QStringList{QStringLiteral("Fehler beim Lesen der Datei %1: Cannot "
-                                                     "read '%1': %2")
-                                          .arg(gone, reason)});
+                                                     "read '%2': %3")
+                                          .arg(gone, shownPath(gone), reason)});
     QCOMPARE(f.loader().prefixFile(), (QStringList{f.mission(QStringLiteral("kept/kept.xml")),
                                                    f.mission(QStringLiteral("new/second.xml"))}));
     QCOMPARE(readFixture(cachePath(QStringLiteral("first.csv"))),

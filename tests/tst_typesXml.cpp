@@ -601,7 +601,7 @@ void TypesXmlTest::endlessFilesEndTheLook() {
         QCOMPARE(typesPrefix::examineHead(path), typesPrefix::HeadKind::Other);
     } catch (const MossfenError& error) {
         // Binary content may also be refused as text; either ends the look.
-        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(shownPath(path)), qPrintable(error.message()));
     }
 }
 
@@ -634,7 +634,7 @@ void TypesXmlTest::opensOnlyRegularFiles() {
         typesPrefix::hasTypesPrefix(path);
         QFAIL("no error");
     } catch (const FileError& error) {
-        QVERIFY2(error.message().contains(path), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(shownPath(path)), qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
 }
