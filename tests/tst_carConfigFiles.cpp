@@ -349,7 +349,7 @@ void TestCarConfigFiles::shortWriteKeepsEarlierFile() {
     e.createConfig(QStringLiteral("Alpha"));
     RecordObject& record = *e.store().find(QStringLiteral("Alpha"));
     for (int index = 0; index < members; ++index)
-        carConfigRecord::membersOf(record).push_back("member " + std::to_string(index));
+        carConfigRecord::addMember(record, QStringLiteral("member %1").arg(index));
     const QByteArray old("{\"uniqueName\": \"Alpha\"}");
     writeFixture(e.file(QStringLiteral("Alpha.json")), old);
     const qint64 limit = old.size() + 64;
@@ -376,7 +376,7 @@ void TestCarConfigFiles::shortWriteMidExportKeepsTheFilesBefore() {
         e.createConfig(QString::fromLatin1(name));
     RecordObject& big = *e.store().find(QStringLiteral("Big"));
     for (int index = 0; index < 4000; ++index)
-        carConfigRecord::membersOf(big).push_back("member " + std::to_string(index));
+        carConfigRecord::addMember(big, QStringLiteral("member %1").arg(index));
     const QByteArray alpha = configFile(QStringLiteral("Alpha"), QString(), {});
 
     e.answerer.clearSeen();

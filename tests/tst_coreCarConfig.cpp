@@ -112,8 +112,7 @@ void TestCoreCarConfig::keepPriceItemMembers() {
     RecordObject record = carConfigRecord::newCarConfig(QStringLiteral("C"));
     record[key::members] = RecordObject::parse(R"(["Gone", "Wheel", 1, "Door", "Wheel"])");
     carConfigRecord::keepPriceItemMembers(record, priceItems);
-    QCOMPARE(recordObject::textList(&carConfigRecord::membersOf(record)),
-             texts({"Wheel", "Door", "Wheel"}));
+    QCOMPARE(carConfigRecord::members(record), texts({"Wheel", "Door", "Wheel"}));
 
     // A record without the list gets an empty one.
     RecordObject bare = RecordObject::object();
@@ -131,7 +130,7 @@ void TestCoreCarConfig::removeMember() {
                                                     QStringLiteral("B"), QString(), texts({"Y"})));
     RecordObject noList = RecordObject::object();
     configs.insertOrAssign(QStringLiteral("C"), noList);
-    carConfigRecord::removeMember(configs, QStringLiteral("X"));
+    carConfigRecord::removeFromEveryConfig(configs, QStringLiteral("X"));
     const RecordStore& read = configs;
     QCOMPARE(
         recordObject::textList(recordObject::member(*read.find(QStringLiteral("A")), key::members)),

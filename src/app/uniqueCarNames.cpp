@@ -157,8 +157,7 @@ void UniqueCarNames::tableItemClicked() {
     carConfigRecord::keepPriceItemMembers(*record, m_uniqueNameData);
     const QString category = carConfigRecord::categoryOf(*record);
     showCategory(category.isEmpty() ? addCategoryText() : category);
-    updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable,
-                              recordObject::textList(&carConfigRecord::membersOf(*record)));
+    updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable, carConfigRecord::members(*record));
 }
 
 void UniqueCarNames::addCategoryName(QTableWidgetItem* item) {
@@ -181,7 +180,7 @@ void UniqueCarNames::addCategoryNameToUniqueCarName(const QString& category) {
         m_mainPopups.showPopup(noConfigText());
         return;
     }
-    (*record)[carConfigRecord::key::category] = recordObject::toStd(category);
+    carConfigRecord::setCategory(*record, category);
     const int row = m_ui.carConfigTable->currentRow();
     if (row >= 0)
         m_ui.carConfigTable->setItem(row, ConfigCategoryColumn, new QTableWidgetItem(category));
@@ -195,7 +194,7 @@ void UniqueCarNames::addUniqueCarNameToTable(QTableWidgetItem* item) {
         m_mainPopups.showPopup(noConfigText());
         return;
     }
-    carConfigRecord::membersOf(*record).push_back(recordObject::toStd(name));
+    carConfigRecord::addMember(*record, name);
     nameTable::appendRow(m_ui.uniqueCarNamesTable, name, deleteMemberAction());
 }
 
@@ -205,12 +204,11 @@ void UniqueCarNames::deleteUniqueCarNameFromTable(int /*row*/, const QString& na
         m_mainPopups.showPopup(noConfigText());
         return;
     }
-    RecordObject& members = carConfigRecord::membersOf(*record);
-    if (!recordObject::removeFirstText(&members, name)) {
+    if (!carConfigRecord::removeMember(*record, name)) {
         m_mainPopups.showPopup(QStringLiteral("%1 not found in Unique Car Names").arg(name));
         return;
     }
-    updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable, recordObject::textList(&members));
+    updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable, carConfigRecord::members(*record));
 }
 
 void UniqueCarNames::updateUniqueCarNamesTable(QTableWidget* table, const QStringList& members) {

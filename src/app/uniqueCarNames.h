@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/carConfigRecord.h"
 #include "records/recordStore.h"
 
 #include <QObject>

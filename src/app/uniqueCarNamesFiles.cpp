@@ -56,10 +56,10 @@ void UniqueCarNames::importCarConfigFolder(const QString& folder) {
     // The last config stored holds the last valid file's content, also when
     // an earlier file had its name.
     if (!configNames.isEmpty())
-        updateUniqueCarNamesTable(m_ui.uniqueCarNamesTable,
-                                  recordObject::textList(&std::as_const(m_uniqueCarNamesData)
-                                                              .find(configNames.last())
-                                                              ->at(carConfigRecord::key::members)));
+        updateUniqueCarNamesTable(
+            m_ui.uniqueCarNamesTable,
+            carConfigRecord::members(
+                *std::as_const(m_uniqueCarNamesData).find(configNames.last())));
 
     if (!failed.isEmpty())
         m_mainPopups.showPopup(

@@ -198,7 +198,7 @@ void UniqueNameItems::deleteUniqueName(const QString& name) {
 }
 
 void UniqueNameItems::removeDeletedItemFromUniqueCarNames(const QString& name) {
-    carConfigRecord::removeMember(m_uniqueCarNamesData, name);
+    carConfigRecord::removeFromEveryConfig(m_uniqueCarNamesData, name);
 }
 
 void UniqueNameItems::uniqueNameFilter(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/priceItemRecord.h"
 #include "records/recordStore.h"
 
 #include <QObject>
@@ -102,12 +103,13 @@ private:
     PriceItemRecord* selectedRecord();
     void showRecordFromList(const QString& name);
     void showSideTableRecord(QTableWidget* table, QTableWidgetItem* item);
-    void showPrice(QLineEdit* field, const QString& name, const char* key);
+    void showPrice(QLineEdit* field, const QString& name, priceItemRecord::Price price);
     void showQuantity(const QString& name);
     void showPremium(const QString& name);
-    void storePrice(QLineEdit* field, const char* key);
-    void attachTo(QTableWidget* table, const char* key, const QString& name);
-    void detachFrom(QTableWidget* table, const char* key, int rowPosition, const QString& name);
+    void storePrice(QLineEdit* field, priceItemRecord::Price price);
+    void attachTo(QTableWidget* table, priceItemRecord::Attached list, const QString& name);
+    void detachFrom(QTableWidget* table, priceItemRecord::Attached list, int rowPosition,
+                    const QString& name);
     std::function<void(int, const QString&)> deleteActionFor(QTableWidget* table);
 
     // uniqueNameFiles.cpp

@@ -2,7 +2,6 @@
 // tables, and attaching and detaching names.
 #include "app/uniqueName.h"
 
-#include "core/priceFields.h"
 #include "core/priceItemRecord.h"
 #include "ui_form.h"
 #include "widgets/nameTable.h"
@@ -51,40 +50,33 @@ void UniqueNameItems::tableItemClicked() {
 }
 
 void UniqueNameItems::showRecordFromList(const QString& name) {
-    showPrice(m_ui.buyPrice, name, priceItemRecord::key::buyPrice);
-    showPrice(m_ui.sellPrice, name, priceItemRecord::key::sellPrice);
+    showPrice(m_ui.buyPrice, name, priceItemRecord::Price::Buy);
+    showPrice(m_ui.sellPrice, name, priceItemRecord::Price::Sell);
     showQuantity(name);
     showPremium(name);
     // The record is looked up again: the write-back may have added keys.
     const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
-    updateAttachmentTable(m_ui.addAttachment, recordObject::textList(recordObject::member(
-                                                  *record, priceItemRecord::key::attachments)));
-    updateAttachmentTable(m_ui.addOptional, recordObject::textList(recordObject::member(
-                                                *record, priceItemRecord::key::optionals)));
+    updateAttachmentTable(m_ui.addAttachment,
+                          priceItemRecord::attached(*record, priceItemRecord::Attached::Mandatory));
+    updateAttachmentTable(m_ui.addOptional,
+                          priceItemRecord::attached(*record, priceItemRecord::Attached::Optional));
 }
 
 // Each show step looks the record up afresh: a change handler run by the step
 // before may have appended keys to it.
-void UniqueNameItems::showPrice(QLineEdit* field, const QString& name, const char* key) {
-    const PriceItemRecord* record = m_uniqueNameData.find(name);
-    if (!record)
-        return;
-    const RecordObject* price = recordObject::member(*record, key);
-    field->setText(price ? priceFields::priceText(*price) : QStringLiteral("0"));
+void UniqueNameItems::showPrice(QLineEdit* field, const QString& name,
+                                priceItemRecord::Price price) {
+    if (const PriceItemRecord* record = m_uniqueNameData.find(name))
+        field->setText(priceItemRecord::priceText(*record, price));
 }
 
 void UniqueNameItems::showQuantity(const QString& name) {
     const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
-    const RecordObject* quantity = recordObject::member(*record, priceItemRecord::key::quantity);
-    if (!quantity) {
-        m_ui.quantityValue->setValue(1);
-        return;
-    }
-    if (const std::optional<qint64> number = priceFields::quantityNumber(*quantity)) {
+    if (const std::optional<qint64> number = priceItemRecord::quantity(*record)) {
         // The spin box clamps to 1..100.
         m_ui.quantityValue->setValue(clampedToInt(*number));
         return;
@@ -99,13 +91,8 @@ void UniqueNameItems::showPremium(const QString& name) {
     const PriceItemRecord* record = m_uniqueNameData.find(name);
     if (!record)
         return;
-    const RecordObject* premium = recordObject::member(*record, priceItemRecord::key::isPremium);
-    if (!premium) {
-        m_ui.isPremium->setChecked(false);
-        return;
-    }
-    if (premium->is_boolean()) {
-        m_ui.isPremium->setChecked(premium->get<bool>());
+    if (const std::optional<bool> premium = priceItemRecord::premium(*record)) {
+        m_ui.isPremium->setChecked(*premium);
         return;
     }
     // Not a boolean: shown off without writing it back.
@@ -132,42 +119,31 @@ void UniqueNameItems::showSideTableRecord(QTableWidget* table, QTableWidgetItem*
     priceItemRecord::addMissingDetails(*record);
     // The side tables keep showing the lists of the record selected before.
     showPremium(name);
-    showPrice(m_ui.buyPrice, name, priceItemRecord::key::buyPrice);
-    showPrice(m_ui.sellPrice, name, priceItemRecord::key::sellPrice);
+    showPrice(m_ui.buyPrice, name, priceItemRecord::Price::Buy);
+    showPrice(m_ui.sellPrice, name, priceItemRecord::Price::Sell);
     showQuantity(name);
 }
 
 void UniqueNameItems::updateIsPremiumValue() {
     if (PriceItemRecord* record = selectedRecord())
-        (*record)[priceItemRecord::key::isPremium] = m_ui.isPremium->isChecked();
+        priceItemRecord::setPremium(*record, m_ui.isPremium->isChecked());
 }
 
 void UniqueNameItems::updateBuyPrice() {
-    storePrice(m_ui.buyPrice, priceItemRecord::key::buyPrice);
+    storePrice(m_ui.buyPrice, priceItemRecord::Price::Buy);
 }
 
 void UniqueNameItems::updateSellPrice() {
-    storePrice(m_ui.sellPrice, priceItemRecord::key::sellPrice);
+    storePrice(m_ui.sellPrice, priceItemRecord::Price::Sell);
 }
 
-void UniqueNameItems::storePrice(QLineEdit* field, const char* key) {
-    PriceItemRecord* record = selectedRecord();
-    if (!record)
-        return;
-    const QString text = field->text();
-    if (text.isEmpty()) {
-        // An emptied field stands for its placeholder "0". It is stored as
-        // the integer 0, the kind every other path stores a price in, not
-        // as the text "0".
-        (*record)[key] = 0;
-        return;
-    }
-    // A lone sign, text set by the program that does not read as a whole
-    // number (the validator refuses group separators as they are typed) and
-    // other intermediate text leave the price as it is until the text
-    // converts.
-    if (const std::optional<RecordObject> price = priceFields::priceFromText(text))
-        (*record)[key] = *price;
+void UniqueNameItems::storePrice(QLineEdit* field, priceItemRecord::Price price) {
+    // An emptied field stands for its placeholder "0"; text set by the
+    // program that does not read as a whole number (the validator refuses
+    // group separators as they are typed) and other intermediate text leave
+    // the price as it is until the text converts.
+    if (PriceItemRecord* record = selectedRecord())
+        priceItemRecord::setPrice(*record, price, field->text());
 }
 
 QIntValidator* UniqueNameItems::createPriceValidator(QObject* parent) {
@@ -176,49 +152,43 @@ QIntValidator* UniqueNameItems::createPriceValidator(QObject* parent) {
 
 void UniqueNameItems::updateQuantityValue() {
     if (PriceItemRecord* record = selectedRecord())
-        (*record)[priceItemRecord::key::quantity] = m_ui.quantityValue->value();
+        priceItemRecord::setQuantity(*record, m_ui.quantityValue->value());
 }
 
 void UniqueNameItems::addAttachment(const QString& name) {
-    attachTo(m_ui.addAttachment, priceItemRecord::key::attachments, name);
+    attachTo(m_ui.addAttachment, priceItemRecord::Attached::Mandatory, name);
 }
 
 void UniqueNameItems::addOptional(const QString& name) {
-    attachTo(m_ui.addOptional, priceItemRecord::key::optionals, name);
+    attachTo(m_ui.addOptional, priceItemRecord::Attached::Optional, name);
 }
 
-void UniqueNameItems::attachTo(QTableWidget* table, const char* key, const QString& name) {
+void UniqueNameItems::attachTo(QTableWidget* table, priceItemRecord::Attached list,
+                               const QString& name) {
     PriceItemRecord* record = selectedRecord();
-    if (!record)
+    // Records without the list take no entry.
+    if (!record || !priceItemRecord::attach(*record, list, name))
         return;
-    // Records without the list (those of the vehicle list import lack the
-    // optional list) take no entry.
-    RecordObject* list = recordObject::member(*record, key);
-    if (!list || !list->is_array())
-        return;
-    list->push_back(recordObject::toStd(name));
     // Appended to whatever the side table shows now; it is not rebuilt.
     nameTable::appendRow(table, name, deleteActionFor(table));
 }
 
 void UniqueNameItems::deleteAttachment(int rowPosition, const QString& name) {
-    detachFrom(m_ui.addAttachment, priceItemRecord::key::attachments, rowPosition, name);
+    detachFrom(m_ui.addAttachment, priceItemRecord::Attached::Mandatory, rowPosition, name);
 }
 
 void UniqueNameItems::deleteOptional(int rowPosition, const QString& name) {
-    detachFrom(m_ui.addOptional, priceItemRecord::key::optionals, rowPosition, name);
+    detachFrom(m_ui.addOptional, priceItemRecord::Attached::Optional, rowPosition, name);
 }
 
-void UniqueNameItems::detachFrom(QTableWidget* table, const char* key, int rowPosition,
-                                 const QString& name) {
+void UniqueNameItems::detachFrom(QTableWidget* table, priceItemRecord::Attached list,
+                                 int rowPosition, const QString& name) {
     PriceItemRecord* record = selectedRecord();
-    if (!record)
-        return;
-    if (!recordObject::removeFirstText(recordObject::member(*record, key), name))
+    if (!record || !priceItemRecord::detach(*record, list, name))
         return;
     table->setRowHidden(rowPosition, true);
     table->clearSelection();
-    updateAttachmentTable(table, recordObject::textList(recordObject::member(*record, key)));
+    updateAttachmentTable(table, priceItemRecord::attached(*record, list));
 }
 
 void UniqueNameItems::updateAttachmentTable(QTableWidget* tableWidget,

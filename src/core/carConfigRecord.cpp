@@ -18,13 +18,34 @@ CarConfigRecord newCarConfig(const QString& name, const QString& category,
     return record;
 }
 
+namespace {
+
+// The member list of `record`, made (null) when missing.
 RecordObject& membersOf(CarConfigRecord& record) {
     return record[key::members];
 }
 
+} // namespace
+
 QString categoryOf(const CarConfigRecord& record) {
     const RecordObject* stored = recordObject::member(record, key::category);
     return stored ? recordObject::textOf(*stored) : QString();
+}
+
+void setCategory(CarConfigRecord& record, const QString& category) {
+    record[key::category] = recordObject::toStd(category);
+}
+
+QStringList members(const CarConfigRecord& record) {
+    return recordObject::textList(recordObject::member(record, key::members));
+}
+
+void addMember(CarConfigRecord& record, const QString& name) {
+    membersOf(record).push_back(recordObject::toStd(name));
+}
+
+bool removeMember(CarConfigRecord& record, const QString& name) {
+    return recordObject::removeFirstText(&membersOf(record), name);
 }
 
 bool holdsRequiredKeys(const RecordObject& value) {
@@ -58,7 +79,7 @@ void keepPriceItemMembers(CarConfigRecord& record, const RecordStore& priceItems
     members = std::move(kept);
 }
 
-void removeMember(RecordStore& carConfigs, const QString& name) {
+void removeFromEveryConfig(RecordStore& carConfigs, const QString& name) {
     for (auto& [configName, record] : carConfigs)
         recordObject::removeFirstText(recordObject::member(record, key::members), name);
 }

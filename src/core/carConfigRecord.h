@@ -7,6 +7,9 @@
 #include <QStringList>
 
 // The car config record: a named group of price items with a category.
+// The editor reads and changes it only through the calls below.
+using CarConfigRecord = RecordObject;
+
 namespace carConfigRecord {
 
 // The keys of a car config record.
@@ -22,12 +25,17 @@ constexpr const char* members = "uniqueCarNames";
 CarConfigRecord newCarConfig(const QString& name, const QString& category = QString(),
                              const QStringList& members = {});
 
-// The member list of `record`, made (null) when missing.
-RecordObject& membersOf(CarConfigRecord& record);
-
 // The category of `record`, or the empty text when it has none or it is no
 // text.
 QString categoryOf(const CarConfigRecord& record);
+void setCategory(CarConfigRecord& record, const QString& category);
+
+// The names of the members of `record` (the texts of its member list).
+QStringList members(const CarConfigRecord& record);
+// Appends `name` to the members (a missing list is made).
+void addMember(CarConfigRecord& record, const QString& name);
+// Removes the first `name` from the members; false when there is none.
+bool removeMember(CarConfigRecord& record, const QString& name);
 
 // Whether an imported object has all four keys.
 bool holdsRequiredKeys(const RecordObject& value);
@@ -41,6 +49,6 @@ void checkKinds(const RecordObject& config);
 void keepPriceItemMembers(CarConfigRecord& record, const RecordStore& priceItems);
 
 // Removes the first `name` from the member list of every config.
-void removeMember(RecordStore& carConfigs, const QString& name);
+void removeFromEveryConfig(RecordStore& carConfigs, const QString& name);
 
 } // namespace carConfigRecord

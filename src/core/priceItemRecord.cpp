@@ -1,5 +1,7 @@
 #include "core/priceItemRecord.h"
 
+#include "core/priceFields.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -16,6 +18,14 @@ bool lists(const RecordObject& record, const char* listKey, const std::string& n
     return std::any_of(list->begin(), list->end(), [&name](const RecordObject& element) {
         return element.is_string() && element.get_ref<const std::string&>() == name;
     });
+}
+
+const char* keyOf(Price price) {
+    return price == Price::Buy ? key::buyPrice : key::sellPrice;
+}
+
+const char* keyOf(Attached list) {
+    return list == Attached::Mandatory ? key::attachments : key::optionals;
 }
 
 } // namespace
@@ -57,6 +67,58 @@ void removeFromAttachments(RecordStore& priceItems, const QString& name) {
         recordObject::removeFirstText(recordObject::member(*changed, key::attachments), name);
         recordObject::removeFirstText(recordObject::member(*changed, key::optionals), name);
     }
+}
+
+QString priceText(const PriceItemRecord& record, Price price) {
+    const RecordObject* value = recordObject::member(record, keyOf(price));
+    return value ? priceFields::priceText(*value) : QStringLiteral("0");
+}
+
+std::optional<qint64> quantity(const PriceItemRecord& record) {
+    const RecordObject* value = recordObject::member(record, key::quantity);
+    return value ? priceFields::quantityNumber(*value) : std::optional<qint64>(1);
+}
+
+std::optional<bool> premium(const PriceItemRecord& record) {
+    const RecordObject* value = recordObject::member(record, key::isPremium);
+    if (!value)
+        return false;
+    if (!value->is_boolean())
+        return std::nullopt;
+    return value->get<bool>();
+}
+
+QStringList attached(const PriceItemRecord& record, Attached list) {
+    return recordObject::textList(recordObject::member(record, keyOf(list)));
+}
+
+void setPrice(PriceItemRecord& record, Price price, const QString& text) {
+    if (text.isEmpty()) {
+        record[keyOf(price)] = 0;
+        return;
+    }
+    if (const std::optional<RecordObject> number = priceFields::priceFromText(text))
+        record[keyOf(price)] = *number;
+}
+
+void setQuantity(PriceItemRecord& record, int quantity) {
+    record[key::quantity] = quantity;
+}
+
+void setPremium(PriceItemRecord& record, bool premium) {
+    record[key::isPremium] = premium;
+}
+
+bool attach(PriceItemRecord& record, Attached list, const QString& name) {
+    RecordObject* names = recordObject::member(record, keyOf(list));
+    if (!names || !names->is_array())
+        return false;
+    names->push_back(recordObject::toStd(name));
+    return true;
+}
+
+bool detach(PriceItemRecord& record, Attached list, const QString& name) {
+    return recordObject::removeFirstText(recordObject::member(record, keyOf(list)), name);
 }
 
 } // namespace priceItemRecord

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/priceItemRecord.h"
 #include "records/recordObject.h"
 #include "records/recordStore.h"
 
 #include <QString>
+
+// One vehicle object of an imported vehicle list.
+using VehicleEntry = RecordObject;
 
 // The records of the development import of a vehicle list.
 namespace vehicleList {

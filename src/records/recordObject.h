@@ -18,12 +18,6 @@
 // JSON reader and writer are the editor's own (formats/jsonReader.h, formats/jsonWriter.h).
 using RecordObject = nlohmann::ordered_json;
 
-// Price item records, car config records and vehicle entries are all
-// RecordObjects; the names tell what a value holds.
-using PriceItemRecord = RecordObject;
-using CarConfigRecord = RecordObject;
-using VehicleEntry = RecordObject;
-
 namespace recordObject {
 
 inline std::string toStd(const QString& text) {
