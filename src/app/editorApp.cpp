@@ -1,13 +1,13 @@
 #include "app/editorApp.h"
 
 #include "app/mossfenEditor.h"
+#include "base/platform.h"
 #include "widgets/errorReport.h"
 #include "widgets/screenFit.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <csignal>
 #include <memory>
 
 namespace {
@@ -46,10 +46,8 @@ int runEditor() {
     // Standard output may be a pipe whose reader is gone (the launcher's log
     // reader, a terminal closed): a write there fails and is ignored like
     // every failed write of a diagnostic line, instead of ending the editor
-    // and all the work not yet exported. Windows has no such signal.
-#ifdef SIGPIPE
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    // and all the work not yet exported.
+    platform::ignoreBrokenPipes();
     // The command line is not handed to the application object: the editor
     // honours no options, Qt's own included.
     static int argc = 1;

@@ -1,6 +1,7 @@
 #include "app/viewGuidance.h"
 
 #include "app/loadFilesManager.h"
+#include "base/platform.h"
 #include "core/missionScan.h"
 #include "ui_form.h"
 #include "widgets/elidedNameTips.h"
@@ -8,7 +9,6 @@
 #include "widgets/guard.h"
 
 #include <QDir>
-#include <QOperatingSystemVersion>
 #include <algorithm>
 
 namespace viewGuidance {
@@ -101,10 +101,10 @@ QString examinedFiles(const missionScan::Findings& found, const QString& folder)
     return examinedXmlFiles(found, folder) + unreachableFolders(found);
 }
 
-// Windows has no POSIX shell to run the marking command in: there the hint
+// Without a POSIX shell to run the marking command in (Windows), the hint
 // says where the marker goes, for a text editor such as Notepad.
 QString markingAdvice(const QString& folder, const QString& list) {
-    if (QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows) {
+    if (!platform::hasPosixShell()) {
         return QStringList{QStringLiteral("To mark one (see README), open it in a text editor; "
                                           "it is in %1:")
                                .arg(folder),
