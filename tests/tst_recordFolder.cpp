@@ -5,6 +5,7 @@
 #include "base/mossfenError.h"
 #include "core/recordFolder.h"
 #include "io/nativeFile.h"
+#include "io/systemFile.h"
 #include "testSupport.h"
 
 #include <QDir>
@@ -208,10 +209,14 @@ void TestRecordFolder::errorTexts_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("expected");
     QTest::newRow("system error")
-        << FileError(QStringLiteral("/x/y.json"), QStringLiteral("write"), EACCES).message()
+        << FileError(QStringLiteral("/x/y.json"), QStringLiteral("write"),
+                     systemFile::reason(EACCES))
+               .message()
         << QStringLiteral("Cannot write '%1': ").arg(shownPath(QStringLiteral("/x/y.json"))) +
-               reason(EACCES);
-    QTest::newRow("system reason") << systemReason(ENOSPC) << reason(ENOSPC);
+               systemFile::reason(EACCES);
+#ifndef _WIN32
+    QTest::newRow("system reason") << systemFile::reason(ENOSPC) << reason(ENOSPC);
+#endif
     QTest::newRow("invalid UTF-8")
         << EncodingError::invalidUtf8(QStringLiteral("types.csv"), 0xE9, 3).message()
         << QStringLiteral("types.csv is not valid UTF-8: byte 0xe9 at offset 3");

@@ -1,7 +1,6 @@
 #include "base/mossfenError.h"
 
 #include <QDir>
-#include <cstring>
 
 MossfenError::MossfenError(QString kind, QString message)
     : std::runtime_error((kind + QStringLiteral(": ") + message).toStdString()),
@@ -16,13 +15,6 @@ FileError::FileError(const QString& path, const QString& action, const QString& 
           QStringLiteral("FileError"),
           QStringLiteral("Cannot %1 '%2': %3").arg(action, QDir::toNativeSeparators(path), reason)),
       m_path(path) {}
-
-FileError::FileError(const QString& path, const QString& action, int error)
-    : FileError(path, action, systemReason(error)) {}
-
-QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 UnsafePathError::UnsafePathError(const QString& message)
     : MossfenError(QStringLiteral("UnsafePathError"), message) {}

@@ -20,17 +20,12 @@ private:
     QString m_message;
 };
 
-// The system's own text for the error number `error` (strerror).
-QString systemReason(int error);
-
 // A file or folder that cannot be opened, read, written or created. The
 // message names the path, with the platform's own separators (backslashes
 // on Windows), and the system's reason.
 class FileError : public MossfenError {
 public:
     FileError(const QString& path, const QString& action, const QString& reason);
-    // The same with the system's reason for the error number `error`.
-    FileError(const QString& path, const QString& action, int error);
     const QString& path() const { return m_path; }
 
 private:

@@ -1,6 +1,7 @@
 #include "io/fileArena.h"
 
 #include "base/mossfenError.h"
+#include "io/memoryBlock.h"
 #include "io/nativeFile.h"
 
 #include "io/systemFile.h"
@@ -42,14 +43,14 @@ FileArena::FileArena(const QStringList& paths) {
     }
     // Whole huge pages on a huge-page boundary.
     const std::size_t length = roundUp(total, hugePageSize);
-    m_block = systemFile::allocateBlock(length, hugePageSize);
+    m_block = memoryBlock::allocate(length, hugePageSize);
     m_mapped = length;
     m_capacity = total;
 }
 
 FileArena::~FileArena() {
     if (m_mapped > 0)
-        systemFile::freeBlock(m_block, m_mapped);
+        memoryBlock::release(m_block, m_mapped);
     else
         delete[] m_block;
 }

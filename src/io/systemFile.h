@@ -136,11 +136,4 @@ int holdStaleGuard(int folder, const char* name);
 // Removes the held guard `name` (from holdStaleGuard) before it is closed.
 Error removeHeldGuard(int folder, const char* name, int fd);
 
-// A block of memory of `length` bytes (a whole number of `pageSize`) for
-// reading many files into, starting on a `pageSize` boundary and asked to
-// be backed by pages of that size where the system grants them; freed with
-// freeBlock. Throws std::bad_alloc.
-char* allocateBlock(std::size_t length, std::size_t pageSize);
-void freeBlock(char* block, std::size_t length);
-
 } // namespace systemFile

@@ -9,9 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -77,7 +75,7 @@ bool stillNamed(int folder, const char* name, int fd) {
 } // namespace
 
 QString reason(Error error) {
-    return systemReason(error);
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool alreadyExists(Error error) {
@@ -298,29 +296,6 @@ int holdStaleGuard(int folder, const char* name) {
 
 Error removeHeldGuard(int folder, const char* name, int) {
     return removeAt(folder, name);
-}
-
-char* allocateBlock(std::size_t length, std::size_t pageSize) {
-    // One more page mapped gives the room to move the start to a page
-    // boundary; the rest is given back.
-    void* mapped = ::mmap(nullptr, length + pageSize, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
-    auto* start = static_cast<char*>(mapped);
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    const std::size_t head = (address + pageSize - 1) / pageSize * pageSize - address;
-    if (head > 0)
-        ::munmap(start, head);
-    ::munmap(start + head + length, pageSize - head);
-    // Only a hint: where the system refuses it, the block stays in ordinary
-    // pages and works the same.
-    ::madvise(start + head, length, MADV_HUGEPAGE);
-    return start + head;
-}
-
-void freeBlock(char* block, std::size_t length) {
-    ::munmap(block, length);
 }
 
 } // namespace systemFile

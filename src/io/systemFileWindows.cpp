@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <mutex>
-#include <new>
 #include <string>
 #include <unordered_map>
 // windows.h after the standard headers: it defines macros of its own.
@@ -428,14 +427,6 @@ int holdStaleGuard(int folder, const char* name) {
 
 Error removeHeldGuard(int, const char*, int fd) {
     return removeOnClose(fd);
-}
-
-char* allocateBlock(std::size_t length, std::size_t) {
-    return new char[length];
-}
-
-void freeBlock(char* block, std::size_t) {
-    delete[] block;
 }
 
 } // namespace systemFile
