@@ -2,7 +2,7 @@
 
 #include "widgets/messageBox.h"
 
-MainPopups::MainPopups(QMainWindow& popup) : m_popup(popup) {}
+MainPopups::MainPopups(QMainWindow& /*popup*/) {}
 
 QMessageBox::StandardButton MainPopups::showPopup(const QString& message,
                                                   QMessageBox::Icon icon) const {

@@ -12,12 +12,12 @@
 #include <utility>
 
 ImportVehicleJson::ImportVehicleJson(Ui_MainWindow& ui, RecordStore& uniqueNameData,
-                                     RecordStore& uniqueCarNamesData, RecordStore& convertedData,
-                                     MainPopups& mainPopups, UniqueNameItems& uniqueName,
-                                     UniqueCarNames& uniqueCarNames)
-    : m_ui(ui), m_uniqueNameData(uniqueNameData), m_uniqueCarNamesData(uniqueCarNamesData),
-      m_convertedData(convertedData), m_mainPopups(mainPopups), m_uniqueName(uniqueName),
-      m_uniqueCarNames(uniqueCarNames) {
+                                     RecordStore& /*uniqueCarNamesData*/,
+                                     RecordStore& convertedData, MainPopups& mainPopups,
+                                     UniqueNameItems& uniqueName,
+                                     UniqueCarNames& /*uniqueCarNames*/)
+    : m_ui(ui), m_uniqueNameData(uniqueNameData), m_convertedData(convertedData),
+      m_mainPopups(mainPopups), m_uniqueName(uniqueName) {
     connectGuardedBusy(m_ui.actionImportVehicleJson, &QAction::triggered, this,
                        [this] { import_and_convert_vehicle_json(); });
 }

@@ -17,6 +17,9 @@ class ImportVehicleJson : public QObject {
     Q_OBJECT
 
 public:
+    // Takes the car config store and controller beside the others, as the
+    // main window hands every controller what its feature area holds; the
+    // import itself never touches them.
     ImportVehicleJson(Ui_MainWindow& ui, RecordStore& uniqueNameData,
                       RecordStore& uniqueCarNamesData, RecordStore& convertedData,
                       MainPopups& mainPopups, UniqueNameItems& uniqueName,
@@ -36,9 +39,7 @@ public:
 private:
     Ui_MainWindow& m_ui;
     RecordStore& m_uniqueNameData;
-    RecordStore& m_uniqueCarNamesData;
     RecordStore& m_convertedData;
     MainPopups& m_mainPopups;
     UniqueNameItems& m_uniqueName;
-    UniqueCarNames& m_uniqueCarNames;
 };
