@@ -51,9 +51,9 @@ void BenchBusyCursor::emptyHandler() {
     const int rounds = 2000;
     const auto work = [] {};
     const double floor = clicksMs(
-        rounds, [&](QPushButton& b) { connectGuarded(&b, &QPushButton::clicked, &b, work); });
+        rounds, [&](QPushButton& b) { guard::connect(&b, &QPushButton::clicked, &b, work); });
     const double product = clicksMs(
-        rounds, [&](QPushButton& b) { connectGuardedBusy(&b, &QPushButton::clicked, &b, work); });
+        rounds, [&](QPushButton& b) { busyGuard::connect(&b, &QPushButton::clicked, &b, work); });
     report("2,000 clicks, empty handler", product, floor);
     QVERIFY(product > 0 && floor > 0);
 }
@@ -78,9 +78,9 @@ void BenchBusyCursor::fillTable() {
     double product = 0;
     for (int pass = 0; pass < 2; ++pass) {
         floor += clicksMs(
-            rounds, [&](QPushButton& b) { connectGuarded(&b, &QPushButton::clicked, &b, work); });
+            rounds, [&](QPushButton& b) { guard::connect(&b, &QPushButton::clicked, &b, work); });
         product += clicksMs(rounds, [&](QPushButton& b) {
-            connectGuardedBusy(&b, &QPushButton::clicked, &b, work);
+            busyGuard::connect(&b, &QPushButton::clicked, &b, work);
         });
     }
     report("20 fills of a shown 10,000-row table", product, floor);

@@ -1,5 +1,5 @@
 #include "app/editorApp.h"
 
 int main() {
-    return runEditor();
+    return editorApp::run();
 }

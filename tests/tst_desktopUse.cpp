@@ -153,7 +153,7 @@ private slots:
 void DesktopUseTest::busyCursorWhileHandlerRuns() {
     QPushButton button;
     QList<Qt::CursorShape> during;
-    connectGuardedBusy(&button, &QPushButton::clicked, &button,
+    busyGuard::connect(&button, &QPushButton::clicked, &button,
                        [&](bool checked) { during << cursorNow() << Qt::CursorShape(checked); });
     button.click();
     QCOMPARE(during, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::CursorShape(false)}));
@@ -162,7 +162,7 @@ void DesktopUseTest::busyCursorWhileHandlerRuns() {
 
 void DesktopUseTest::busyCursorRestoredAfterError() {
     QPushButton button;
-    connectGuardedBusy(&button, &QPushButton::clicked, &button,
+    busyGuard::connect(&button, &QPushButton::clicked, &button,
                        [] { throw DataError(QStringLiteral("the work failed")); });
     DialogAnswerer answerer;
     Qt::CursorShape atErrorBox = Qt::BlankCursor;
@@ -184,7 +184,7 @@ void DesktopUseTest::busyCursorGivesWayToDialogs() {
     QMainWindow window;
     MainPopups popups(window);
     QList<Qt::CursorShape> steps;
-    connectGuardedBusy(&button, &QPushButton::clicked, &button, [&] {
+    busyGuard::connect(&button, &QPushButton::clicked, &button, [&] {
         steps << cursorNow();
         popups.showPopup(QStringLiteral("first"));
         steps << cursorNow();

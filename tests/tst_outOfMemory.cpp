@@ -97,7 +97,7 @@ private slots:
 void OutOfMemoryTest::allocationFailureInHandlerReachesTheDialog() {
     QPushButton button;
     int runs = 0;
-    connectGuarded(&button, &QPushButton::clicked, &button, [&] {
+    guard::connect(&button, &QPushButton::clicked, &button, [&] {
         if (++runs == 1)
             throw std::bad_alloc();
     });
@@ -134,7 +134,7 @@ void OutOfMemoryTest::reportIsPrintedWhenTheDialogCannotBeBuilt() {
     answerer.press(QMessageBox::Ok);
     StdoutCapture output;
     const DataError editorError(QStringLiteral("no memory left"));
-    runGuarded([&] {
+    guard::run([&] {
         newFails = true; // from here on no widget can be made
         if (fromEditorError)
             throw editorError;
@@ -147,7 +147,7 @@ void OutOfMemoryTest::reportIsPrintedWhenTheDialogCannotBeBuilt() {
     QVERIFY(answerer.seen().isEmpty());
 
     // With memory back, the next error gets its dialog.
-    runGuarded([] { throw DataError(QStringLiteral("later")); });
+    guard::run([] { throw DataError(QStringLiteral("later")); });
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.last().detailedText, QStringLiteral("DataError: later"));
 }

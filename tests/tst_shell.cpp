@@ -74,7 +74,7 @@ void ShellTest::fileMenuFollowsDevelopmentSwitch() {
 void ShellTest::errorInHandlerIsReportedAndWindowGoesOn() {
     QPushButton button;
     int changesBeforeError = 0;
-    connectGuarded(&button, &QPushButton::clicked, &button, [&] {
+    guard::connect(&button, &QPushButton::clicked, &button, [&] {
         ++changesBeforeError;
         throw DataError(QStringLiteral("the handler failed"));
     });
@@ -103,12 +103,12 @@ void ShellTest::errorInNestedHandlerLetsOuterHandlerFinish() {
     QPushButton button;
     QLineEdit first;
     QLineEdit second;
-    connectGuarded(&first, &QLineEdit::textChanged, &first,
+    guard::connect(&first, &QLineEdit::textChanged, &first,
                    [](const QString& text) { throw DataError(QStringLiteral("inner ") + text); });
-    connectGuarded(&second, &QLineEdit::textChanged, &second,
+    guard::connect(&second, &QLineEdit::textChanged, &second,
                    [](const QString& text) { throw DataError(QStringLiteral("inner ") + text); });
     QStringList outerSteps;
-    connectGuarded(&button, &QPushButton::clicked, &button, [&] {
+    guard::connect(&button, &QPushButton::clicked, &button, [&] {
         outerSteps << QStringLiteral("before");
         first.setText(QStringLiteral("one"));
         outerSteps << QStringLiteral("between");
@@ -147,7 +147,7 @@ void ShellTest::errorReportNamesKindAndMessage_data() {
 void ShellTest::errorReportNamesKindAndMessage() {
     QFETCH(std::exception_ptr, error);
     QFETCH(QString, lastLine);
-    QCOMPARE(errorReport(error).split(QLatin1Char('\n')).last(), lastLine);
+    QCOMPARE(errorReport::text(error).split(QLatin1Char('\n')).last(), lastLine);
 }
 
 void ShellTest::notifierShowsAttentionBox_data() {
@@ -249,7 +249,7 @@ void ShellTest::entryShowsTitledWindowAndEndsWithZero() {
         }
     });
     look.start(50);
-    QCOMPARE(runMainWindow(), 0);
+    QCOMPARE(editorApp::runMainWindow(), 0);
     QCOMPARE(title, QStringLiteral("Mossfen Config Editor v1.2.0 - by Quillard"));
     QVERIFY(shown);
     QVERIFY(focused);
@@ -275,7 +275,7 @@ void ShellTest::entryReportsStartFailureWithoutShowingWindow() {
                 widget->close();
     });
     StdoutCapture output;
-    QCOMPARE(runMainWindow(), 1);
+    QCOMPARE(editorApp::runMainWindow(), 1);
     QVERIFY(!windowSeen);
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.last().text,
@@ -293,7 +293,7 @@ void ShellTest::missingIconGivesNoIconAndNoMessage() {
             if (qobject_cast<MossfenEditor*>(widget))
                 QTimer::singleShot(0, widget, &QWidget::close);
     });
-    QCOMPARE(runMainWindow(), 0);
+    QCOMPARE(editorApp::runMainWindow(), 0);
     QVERIFY(QApplication::windowIcon().isNull());
     QVERIFY(answerer.seen().isEmpty());
 }

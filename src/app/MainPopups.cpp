@@ -6,5 +6,5 @@ MainPopups::MainPopups(QMainWindow& /*popup*/) {}
 
 QMessageBox::StandardButton MainPopups::showPopup(const QString& message,
                                                   QMessageBox::Icon icon) const {
-    return showMessageBox(icon, QStringLiteral("Attention"), message);
+    return messageBox::show(icon, QStringLiteral("Attention"), message);
 }

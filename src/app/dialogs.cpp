@@ -11,8 +11,8 @@ namespace dialogs {
 QMessageBox::StandardButton askConfirmation(const QString& text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) {
-    return showMessageBox(QMessageBox::Question, QStringLiteral("Confirmation"), text, buttons,
-                          defaultButton);
+    return messageBox::show(QMessageBox::Question, QStringLiteral("Confirmation"), text, buttons,
+                            defaultButton);
 }
 
 bool confirmClear() {

@@ -21,11 +21,13 @@ QIcon iconFromFile(const QString& path) {
 
 } // namespace
 
+namespace editorApp {
+
 int runMainWindow() {
     std::unique_ptr<MossfenEditor> window;
     try {
         window = std::make_unique<MossfenEditor>();
-        window->setWindowTitle(QString::fromUtf8(editorTitle()));
+        window->setWindowTitle(QString::fromUtf8(editorApp::title()));
         // A missing or unreadable file gives an empty icon, silently.
         QApplication::setWindowIcon(iconFromFile(QStringLiteral("image/Quillard.ico")));
         // On a screen smaller than the window, it opens within the screen
@@ -35,14 +37,14 @@ int runMainWindow() {
         window->activateWindow();
         window->setFocus();
     } catch (...) {
-        reportUnexpectedError(std::current_exception());
+        errorReport::reportUnexpectedError(std::current_exception());
         return 1;
     }
     QApplication::exec();
     return 0;
 }
 
-int runEditor() {
+int run() {
     // Standard output may be a pipe whose reader is gone (the launcher's log
     // reader, a terminal closed): a write there fails and is ignored like
     // every failed write of a diagnostic line, instead of ending the editor
@@ -68,7 +70,9 @@ int runEditor() {
         QApplication application(argc, argv);
         return runMainWindow();
     } catch (...) {
-        reportUnexpectedError(std::current_exception());
+        errorReport::reportUnexpectedError(std::current_exception());
         return 1;
     }
 }
+
+} // namespace editorApp

@@ -1,9 +1,11 @@
 #pragma once
 
+namespace editorApp {
+
 // The program entry's steps, each under the guard: a closed standard output
 // made harmless (SIGPIPE ignored), the application object, then
 // runMainWindow(). Returns the exit status.
-int runEditor();
+int run();
 
 // With an application object in place: builds the main window, sets its
 // title and the application icon, shows it, gives it the focus and runs the
@@ -13,6 +15,8 @@ int runMainWindow();
 
 // The title the entry point gives the main window. The version comes from
 // the project's one version number (CMakeLists.txt).
-inline const char* editorTitle() {
+inline const char* title() {
     return "Mossfen Config Editor v" MOSSFEN_VERSION " - by Quillard";
 }
+
+} // namespace editorApp

@@ -18,7 +18,7 @@ ImportVehicleJson::ImportVehicleJson(Ui_MainWindow& ui, RecordStore& uniqueNameD
                                      UniqueCarNames& /*uniqueCarNames*/)
     : m_ui(ui), m_uniqueNameData(uniqueNameData), m_convertedData(convertedData),
       m_mainPopups(mainPopups), m_uniqueName(uniqueName) {
-    connectGuardedBusy(m_ui.actionImportVehicleJson, &QAction::triggered, this,
+    busyGuard::connect(m_ui.actionImportVehicleJson, &QAction::triggered, this,
                        [this] { import_and_convert_vehicle_json(); });
 }
 

@@ -7,7 +7,7 @@
 
 LoadFilesManager::LoadFilesManager(Ui_MainWindow& ui, ShowXmlData& showXmlDataToTable)
     : m_ui(ui), m_showXmlDataToTable(showXmlDataToTable) {
-    connectGuardedBusy(m_ui.actionLoadMPMission, &QAction::triggered, this,
+    busyGuard::connect(m_ui.actionLoadMPMission, &QAction::triggered, this,
                        [this] { loadMissionFolder(); });
 }
 

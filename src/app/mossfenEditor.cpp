@@ -25,9 +25,9 @@ MossfenEditor::MossfenEditor(bool developmentMode)
         *m_uniqueCarNames);
     m_showXmlDataToTable = std::make_unique<ShowXmlData>(*m_ui);
     m_loadFilesManager = std::make_unique<LoadFilesManager>(*m_ui, *m_showXmlDataToTable);
-    installViewGuidance(*m_ui, *m_loadFilesManager);
+    viewGuidance::install(*m_ui, *m_loadFilesManager);
 
-    connectGuarded(m_ui->printData, &QPushButton::clicked, this, [this] { printTest(); });
+    guard::connect(m_ui->printData, &QPushButton::clicked, this, [this] { printTest(); });
     m_ui->printData->setVisible(m_developmentMode);
     m_ui->actionImportVehicleJson->setVisible(m_developmentMode);
 }
@@ -51,9 +51,9 @@ void MossfenEditor::printData(const RecordStore& store, const QString& dataName)
 }
 
 void MossfenEditor::handleError(const std::exception_ptr& error) {
-    const QString report = errorReport(error);
+    const QString report = errorReport::text(error);
     printLine(QStringLiteral("Error occurred: ") + report);
-    showErrorBox(
+    errorReport::showBox(
         QStringLiteral("An error occurred while processing your request. See details below:"),
         report);
 }

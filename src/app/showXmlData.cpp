@@ -79,7 +79,7 @@ ShowXmlData::ShowXmlData(Ui_MainWindow& ui) : m_ui(ui) {
     RowFilter::of(m_ui.xmlTable); // follows the rows from the first one on
     removeStaleCacheFiles();
     loadFileFilter();
-    connectGuarded(m_ui.searchTypeName, &QLineEdit::textChanged, this,
+    guard::connect(m_ui.searchTypeName, &QLineEdit::textChanged, this,
                    [this](const QString& text) { typeNameFilter(text); });
 }
 
@@ -112,7 +112,7 @@ void ShowXmlData::createCheckboxFilter(const CsvFiles& files) {
         m_ui.fileFilter->addItem(item);
         m_ui.fileFilter->setItemWidget(item, checkBox);
         m_ui.fileFilter->setSpacing(5);
-        connectGuardedBusy(
+        busyGuard::connect(
             checkBox, &QCheckBox::stateChanged, this,
             [this, name, files](int state) { checkboxStateChanged(name, files, state); });
     }

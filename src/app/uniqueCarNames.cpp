@@ -40,28 +40,28 @@ UniqueCarNames::UniqueCarNames(Ui_MainWindow& ui, RecordStore& uniqueCarNamesDat
       m_mainPopups(mainPopups) {
     nameTable::setUpColumns(m_ui.carConfigTable, {QStringLiteral("Car Config"), QString()});
     m_ui.carConfigTable->setRowCount(firstConfigRow);
-    connectGuarded(m_ui.carConfigTable, &QTableWidget::itemClicked, this,
+    guard::connect(m_ui.carConfigTable, &QTableWidget::itemClicked, this,
                    [this] { tableItemClicked(); });
 
     nameTable::setUpColumns(m_ui.uniqueCarNamesTable,
                             {QStringLiteral("Unique Car Names"), QString()});
 
-    connectGuarded(m_ui.uniqueNameTable, &QTableWidget::itemDoubleClicked, this,
+    guard::connect(m_ui.uniqueNameTable, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addUniqueCarNameToTable(item); });
 
     m_ui.carConfigTable->setItem(addRow, ConfigNameColumn, centredItem(addCarConfigText()));
-    connectGuarded(m_ui.carConfigTable, &QTableWidget::itemDoubleClicked, this,
+    guard::connect(m_ui.carConfigTable, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addCarConfigName(item); });
 
     m_ui.categoryName->setColumnCount(1);
     m_ui.categoryName->setRowCount(1);
     m_ui.categoryName->setItem(0, 0, centredItem(addCategoryText()));
-    connectGuarded(m_ui.categoryName, &QTableWidget::itemDoubleClicked, this,
+    guard::connect(m_ui.categoryName, &QTableWidget::itemDoubleClicked, this,
                    [this](QTableWidgetItem* item) { addCategoryName(item); });
 
-    connectGuardedBusy(m_ui.actionExportCarConfig, &QAction::triggered, this,
+    busyGuard::connect(m_ui.actionExportCarConfig, &QAction::triggered, this,
                        [this] { exportUniqueCarNamesData(m_uniqueCarNamesData); });
-    connectGuardedBusy(m_ui.actionImportCarConfig, &QAction::triggered, this,
+    busyGuard::connect(m_ui.actionImportCarConfig, &QAction::triggered, this,
                        [this] { importCarConfigJsonFile(); });
 
     // The delete buttons of the config rows live only while their row is in view.

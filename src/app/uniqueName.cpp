@@ -43,29 +43,29 @@ UniqueNameItems::UniqueNameItems(Ui_MainWindow& ui, RecordStore& uniqueNameData,
 UniqueNameItems::~UniqueNameItems() = default;
 
 void UniqueNameItems::connectSignals() {
-    connectGuarded(m_ui.uniqueNameTable, &QTableWidget::itemClicked, this,
+    guard::connect(m_ui.uniqueNameTable, &QTableWidget::itemClicked, this,
                    [this] { tableItemClicked(); });
-    connectGuarded(m_ui.addAttachment, &QTableWidget::itemClicked, this,
+    guard::connect(m_ui.addAttachment, &QTableWidget::itemClicked, this,
                    [this](QTableWidgetItem* item) { tableItemAttachmentClicked(item); });
-    connectGuarded(m_ui.addOptional, &QTableWidget::itemClicked, this,
+    guard::connect(m_ui.addOptional, &QTableWidget::itemClicked, this,
                    [this](QTableWidgetItem* item) { tableItemOptionalClicked(item); });
-    connectGuardedBusy(m_ui.xmlTable, &QTableWidget::itemDoubleClicked, this,
+    busyGuard::connect(m_ui.xmlTable, &QTableWidget::itemDoubleClicked, this,
                        [this](QTableWidgetItem* item) { addUniqueNameItem(item); });
-    connectGuardedBusy(m_ui.addAllItems, &QPushButton::clicked, this,
+    busyGuard::connect(m_ui.addAllItems, &QPushButton::clicked, this,
                        [this] { addAllItemsFromUniqueNameTableToUniqueNameData(); });
-    connectGuarded(m_ui.isPremium, &QCheckBox::stateChanged, this,
+    guard::connect(m_ui.isPremium, &QCheckBox::stateChanged, this,
                    [this] { updateIsPremiumValue(); });
-    connectGuarded(m_ui.quantityValue, qOverload<int>(&QSpinBox::valueChanged), this,
+    guard::connect(m_ui.quantityValue, qOverload<int>(&QSpinBox::valueChanged), this,
                    [this] { updateQuantityValue(); });
-    connectGuarded(m_ui.buyPrice, &QLineEdit::textChanged, this, [this] { updateBuyPrice(); });
-    connectGuarded(m_ui.sellPrice, &QLineEdit::textChanged, this, [this] { updateSellPrice(); });
-    connectGuardedBusy(m_ui.actionExportPriceItems, &QAction::triggered, this,
+    guard::connect(m_ui.buyPrice, &QLineEdit::textChanged, this, [this] { updateBuyPrice(); });
+    guard::connect(m_ui.sellPrice, &QLineEdit::textChanged, this, [this] { updateSellPrice(); });
+    busyGuard::connect(m_ui.actionExportPriceItems, &QAction::triggered, this,
                        [this] { exportUniqueNameData(m_uniqueNameData); });
-    connectGuardedBusy(m_ui.actionImportPriceItemJsonFiles, &QAction::triggered, this,
+    busyGuard::connect(m_ui.actionImportPriceItemJsonFiles, &QAction::triggered, this,
                        [this] { importPriceItemJsonFiles(); });
-    connectGuarded(m_ui.searchUniqueName, &QLineEdit::textChanged, this,
+    guard::connect(m_ui.searchUniqueName, &QLineEdit::textChanged, this,
                    [this](const QString& text) { uniqueNameFilter(text); });
-    connectGuardedBusy(m_ui.addSelectedItems, &QPushButton::clicked, this,
+    busyGuard::connect(m_ui.addSelectedItems, &QPushButton::clicked, this,
                        [this] { addSelectedItemsFromXmlTable(); });
 }
 

@@ -196,14 +196,14 @@ bool allRowsHidden(const QTableWidget* table) {
 // Repaints `view` whenever `model` gains or loses rows, while the view lives.
 void repaintOnRowChanges(QAbstractItemModel* model, QAbstractItemView* view) {
     const auto repaint = [view] { view->viewport()->update(); };
-    connectGuarded(model, &QAbstractItemModel::rowsInserted, view, repaint);
-    connectGuarded(model, &QAbstractItemModel::rowsRemoved, view, repaint);
-    connectGuarded(model, &QAbstractItemModel::modelReset, view, repaint);
+    guard::connect(model, &QAbstractItemModel::rowsInserted, view, repaint);
+    guard::connect(model, &QAbstractItemModel::rowsRemoved, view, repaint);
+    guard::connect(model, &QAbstractItemModel::modelReset, view, repaint);
 }
 
 } // namespace
 
-void installViewGuidance(Ui_MainWindow& ui, const LoadFilesManager& loader) {
+void viewGuidance::install(Ui_MainWindow& ui, const LoadFilesManager& loader) {
     using namespace viewGuidance;
     QListWidget* files = ui.fileFilter;
     QTableWidget* types = ui.xmlTable;
@@ -226,7 +226,7 @@ void installViewGuidance(Ui_MainWindow& ui, const LoadFilesManager& loader) {
         return loader.lastLoad() ? noListedFilesHint() : noMissionHint();
     });
     // A load that lists nothing changes what the empty views say.
-    connectGuarded(&loader, &LoadFilesManager::loaded, files, [files, types] {
+    guard::connect(&loader, &LoadFilesManager::loaded, files, [files, types] {
         files->viewport()->update();
         types->viewport()->update();
     });
@@ -237,9 +237,9 @@ void installViewGuidance(Ui_MainWindow& ui, const LoadFilesManager& loader) {
     });
     // The type table's hint also follows the file list and the search text.
     repaintOnRowChanges(files->model(), types);
-    connectGuarded(typeSearch, &QLineEdit::textChanged, types,
+    guard::connect(typeSearch, &QLineEdit::textChanged, types,
                    [types] { types->viewport()->update(); });
-    connectGuarded(priceItemSearch, &QLineEdit::textChanged, priceItems,
+    guard::connect(priceItemSearch, &QLineEdit::textChanged, priceItems,
                    [priceItems] { priceItems->viewport()->update(); });
 
     const QList<QAbstractItemView*> nameTables = {types,

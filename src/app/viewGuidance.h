@@ -8,13 +8,13 @@ namespace missionScan {
 struct Findings;
 }
 
+namespace viewGuidance {
+
 // Guidance in the main window's views: the hints that the empty file list,
 // type table and price item list paint, and the tool tips that show names
 // cut off in the name tables. The file list's hint tells what the last load
 // of `loader` found.
-void installViewGuidance(Ui_MainWindow& ui, const LoadFilesManager& loader);
-
-namespace viewGuidance {
+void install(Ui_MainWindow& ui, const LoadFilesManager& loader);
 
 // The hints of the file list while no types file is cached: before any
 // folder is loaded in this run, and after a load, what it found.

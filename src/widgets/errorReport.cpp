@@ -21,7 +21,9 @@ QString demangledTypeName(const std::type_info& type) {
 
 } // namespace
 
-QString errorReport(const std::exception_ptr& error) {
+namespace errorReport {
+
+QString text(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const MossfenError& e) {
@@ -37,21 +39,22 @@ QString errorReport(const std::exception_ptr& error) {
 
 void reportUnexpectedError(const std::exception_ptr& error) noexcept {
     try {
-        const QString report = errorReport(error);
+        const QString report = errorReport::text(error);
         printLine(QStringLiteral("Uncaught exception:\n ") + report);
         try {
-            showErrorBox(QStringLiteral("An unexpected error occurred. See details below:"),
-                         report);
+            errorReport::showBox(QStringLiteral("An unexpected error occurred. See details below:"),
+                                 report);
         } catch (...) {
             // The report stands printed; say why no box follows it.
-            printBareReport("The error dialog could not be shown: ", std::current_exception());
+            errorReport::printBare("The error dialog could not be shown: ",
+                                   std::current_exception());
         }
     } catch (...) {
-        printBareReport("Uncaught exception:\n ", error);
+        errorReport::printBare("Uncaught exception:\n ", error);
     }
 }
 
-void printBareReport(const char* prefix, const std::exception_ptr& error) noexcept {
+void printBare(const char* prefix, const std::exception_ptr& error) noexcept {
     const char* kind = "UnknownError";
     const char* message = "an exception of unknown kind";
     try {
@@ -80,9 +83,11 @@ void printBareReport(const char* prefix, const std::exception_ptr& error) noexce
     std::free(demangled);
 }
 
-void showErrorBox(const QString& text, const QString& report) {
+void showBox(const QString& text, const QString& report) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    showMessageBox(QMessageBox::Critical, QStringLiteral("An error occurred"), text,
-                   QMessageBox::Ok, QMessageBox::NoButton, report);
+    messageBox::show(QMessageBox::Critical, QStringLiteral("An error occurred"), text,
+                     QMessageBox::Ok, QMessageBox::NoButton, report);
 }
+
+} // namespace errorReport

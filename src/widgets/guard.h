@@ -8,17 +8,18 @@
 #include <type_traits>
 #include <utility>
 
-// Runs `work` and hands any error escaping it to reportUnexpectedError, so
-// the error is reported at this boundary and the caller goes on.
-template <typename Work> void runGuarded(Work&& work) {
+// Handlers run under a guard: an error escaping one is reported at its own
+// boundary, and the caller goes on.
+namespace guard {
+
+// Runs `work` and hands any error escaping it to reportUnexpectedError.
+template <typename Work> void run(Work&& work) {
     try {
         std::forward<Work>(work)();
     } catch (...) {
-        reportUnexpectedError(std::current_exception());
+        errorReport::reportUnexpectedError(std::current_exception());
     }
 }
-
-namespace guard {
 
 template <typename Handler, typename Tuple, std::size_t... I>
 constexpr bool invocableWithPrefix(std::index_sequence<I...>) {
@@ -43,20 +44,19 @@ void callWithPrefix(Handler& handler, Tuple& args) {
     }
 }
 
-} // namespace guard
-
 // The one way the editor connects a handler to a signal: every handler runs
 // under its own guard, so an error escaping it is reported at its own
 // boundary, also when another handler's change emitted the signal.
 template <typename Sender, typename Signal, typename Handler>
-QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context,
-                                       Handler handler) {
+QMetaObject::Connection connect(const Sender* sender, Signal signal, const QObject* context,
+                                Handler handler) {
     return QObject::connect(
         sender, signal, context, [handler = std::move(handler)](auto&&... args) mutable {
             auto arguments = std::forward_as_tuple(args...);
-            runGuarded([&] {
-                guard::callWithPrefix<Handler, decltype(arguments), sizeof...(args)>(handler,
-                                                                                     arguments);
+            run([&] {
+                callWithPrefix<Handler, decltype(arguments), sizeof...(args)>(handler, arguments);
             });
         });
 }
+
+} // namespace guard

@@ -1,10 +1,11 @@
 #include "widgets/messageBox.h"
 
-QMessageBox::StandardButton showMessageBox(QMessageBox::Icon icon, const QString& title,
-                                           const QString& text,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton,
-                                           const QString& detailedText) {
+namespace messageBox {
+
+QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton,
+                                 const QString& detailedText) {
     QMessageBox box;
     box.setIcon(icon);
     box.setWindowTitle(title);
@@ -19,3 +20,5 @@ QMessageBox::StandardButton showMessageBox(QMessageBox::Icon icon, const QString
     box.setWindowModality(Qt::ApplicationModal);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
+
+} // namespace messageBox

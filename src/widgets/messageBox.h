@@ -10,8 +10,11 @@
 // when not empty; waits until it is closed and returns the button that
 // closed it. The Escape key and the window's close button answer No where
 // the box offers No; a box with OK alone they close through OK.
-QMessageBox::StandardButton
-showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
-               const QString& detailedText = QString());
+namespace messageBox {
+
+QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                 const QString& detailedText = QString());
+
+} // namespace messageBox

@@ -43,7 +43,7 @@ QPushButton* create(const QString& iconPath, std::function<void()> onClick) {
     auto* button = new QPushButton();
     button->setIcon(icon(iconPath));
     button->setIconSize(button->sizeHint());
-    connectGuarded(button, &QPushButton::clicked, button,
+    guard::connect(button, &QPushButton::clicked, button,
                    [onClick = std::move(onClick)] { onClick(); });
     return button;
 }

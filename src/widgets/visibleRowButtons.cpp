@@ -14,16 +14,16 @@ VisibleRowButtons::VisibleRowButtons(QTableWidget* table, QVector<int> columns, 
       m_columns(std::move(columns)), m_factory(std::move(factory)) {
     QAbstractItemModel* model = table->model();
     const auto later = [this] { scheduleRefresh(); };
-    connectGuarded(model, &QAbstractItemModel::rowsInserted, this, later);
-    connectGuarded(model, &QAbstractItemModel::rowsRemoved, this, later);
-    connectGuarded(model, &QAbstractItemModel::modelReset, this, later);
-    connectGuarded(model, &QAbstractItemModel::layoutChanged, this, later);
+    guard::connect(model, &QAbstractItemModel::rowsInserted, this, later);
+    guard::connect(model, &QAbstractItemModel::rowsRemoved, this, later);
+    guard::connect(model, &QAbstractItemModel::modelReset, this, later);
+    guard::connect(model, &QAbstractItemModel::layoutChanged, this, later);
     // Hiding or showing a row resizes its section.
-    connectGuarded(table->verticalHeader(), &QHeaderView::sectionResized, this, later);
+    guard::connect(table->verticalHeader(), &QHeaderView::sectionResized, this, later);
     // Scrolling can happen inside the table's own walk over its cell widgets
     // (a row removed, the current cell moved), so even then the widgets are
     // changed only from the event loop, still before the table repaints.
-    connectGuarded(table->verticalScrollBar(), &QScrollBar::valueChanged, this, later);
+    guard::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, later);
     m_viewport->installEventFilter(this);
 }
 
@@ -40,7 +40,7 @@ void VisibleRowButtons::scheduleRefresh() {
     // A posted call of normal priority runs before the table's pending
     // repaint, which Qt posts with low priority.
     QMetaObject::invokeMethod(
-        this, [this] { runGuarded([this] { refresh(); }); }, Qt::QueuedConnection);
+        this, [this] { guard::run([this] { refresh(); }); }, Qt::QueuedConnection);
 }
 
 QVector<int> VisibleRowButtons::rowsInView() const {
