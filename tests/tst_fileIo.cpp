@@ -5,6 +5,7 @@
 #include "io/fileIo.h"
 #include "io/fileSystemType.h"
 #include "io/nativeFile.h"
+#include "io/staleTemporaries.h"
 #include "io/systemFile.h"
 #include "io/temporaryNames.h"
 
@@ -465,7 +466,7 @@ void TestFileIo::writerRemovesWhatACrashLeft() {
     QCOMPARE(contentOf(target), QByteArray("kept"));
 
     // The cache folder is cleaned the same way, at start-up.
-    temporaryNames::removeStale(dir.path());
+    staleTemporaries::remove(dir.path());
     QCOMPARE(folderEntries(dir.path()).size(), kept.size() + 1);
 }
 
@@ -494,12 +495,12 @@ void TestFileIo::writesWhereLocksAreNotSupported() {
         QVERIFY(crashWhileStaging(dir.path(), 2));
         left = folderEntries(dir.path());
         QCOMPARE(left.size(), 5); // two staged files and their guard
-        temporaryNames::removeStale(dir.path());
+        staleTemporaries::remove(dir.path());
         fileIo::writeAtomically(dir.filePath(QStringLiteral("vehicles.csv")), "b");
         QCOMPARE(folderEntries(dir.path()), left);
     }
     // Where locks work again, the killed writer's files are proved stale.
-    temporaryNames::removeStale(dir.path());
+    staleTemporaries::remove(dir.path());
     QCOMPARE(folderEntries(dir.path()),
              (QStringList{QStringLiteral("a.json"), QStringLiteral("vehicles.csv")}));
     QCOMPARE(contentOf(dir.filePath(QStringLiteral("vehicles.csv"))), QByteArray("b"));
@@ -536,7 +537,7 @@ void TestFileIo::writerAtWorkElsewhereKeepsItsFiles() {
     QCOMPARE(atWork.size(), 2); // the staged file and its guard
     {
         fileIo::FolderWriter writer(dir.path());
-        temporaryNames::removeStale(dir.path());
+        staleTemporaries::remove(dir.path());
         QCOMPARE(folderEntries(dir.path()), atWork);
         writer.stage(QStringLiteral("ours.json"), "{}");
         writer.commit();
@@ -638,7 +639,7 @@ void TestFileIo::stagedFilesDurableBeforeRenames() {
     for (int i = 0; i < count; ++i) {
         const QStringList rename = renames.at(i).split(QLatin1Char(' '));
         QCOMPARE(rename.at(2), QStringLiteral("file%1.json").arg(i + 1));
-        QVERIFY(temporaryNames::isTemporary(rename.at(1).toUtf8()));
+        QVERIFY(TemporaryNames::isTemporary(rename.at(1).toUtf8()));
         if (fuse)
             QVERIFY2(synced.contains(QStringLiteral("fdatasync ") + rename.at(1)),
                      qPrintable(rename.at(1)));
@@ -675,7 +676,7 @@ void TestFileIo::cleanUpFailureNamesTheFolder() {
         if (writing)
             fileIo::FolderWriter writer(dir.path());
         else
-            temporaryNames::removeStale(dir.path());
+            staleTemporaries::remove(dir.path());
         QFAIL("the clean-up did not fail");
     } catch (const FileError& error) {
         message = error.message();

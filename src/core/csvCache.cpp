@@ -7,7 +7,7 @@
 #include "io/fileArena.h"
 #include "io/fileIo.h"
 #include "io/nativeFile.h"
-#include "io/temporaryNames.h"
+#include "io/staleTemporaries.h"
 
 #include <QFileInfo>
 #include <QVector>
@@ -91,7 +91,7 @@ std::vector<QStringList> records(const Files& files, const QString& fileName) {
 }
 
 void removeStaleTemporaries() {
-    temporaryNames::removeStale(folder());
+    staleTemporaries::remove(folder());
 }
 
 } // namespace csvCache

@@ -65,7 +65,7 @@ QStringList sortedNames(const Files& files);
 std::vector<QStringList> records(const Files& files, const QString& fileName);
 
 // Removes from the cache folder what writers killed there left behind
-// (temporaryNames::removeStale): FileError when the folder cannot be
+// (staleTemporaries::remove): FileError when the folder cannot be
 // listed or a file of the editor's cannot be removed.
 void removeStaleTemporaries();
 

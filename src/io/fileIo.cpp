@@ -5,6 +5,7 @@
 #include "io/childName.h"
 #include "io/descriptor.h"
 #include "io/nativeFile.h"
+#include "io/staleTemporaries.h"
 #include "io/temporaryNames.h"
 
 #include "io/systemFile.h"
@@ -120,7 +121,7 @@ void writeAtomically(const QString& path, const QByteArray& bytes) {
     const int folderFd = folder.get();
     // What a writer killed here before left behind goes first, as before
     // every export.
-    temporaryNames::cleanedListing(folderFd, target.path());
+    staleTemporaries::cleanedListing(folderFd, target.path());
     const QByteArray name = nativeFile::encodeName(target.fileName());
     TemporaryNames names;
     const auto named = [&] { return path; };
@@ -285,12 +286,12 @@ FolderWriter::FolderWriter(const QString& folder) : m_state(std::make_unique<Sta
     // cannot be listed) each name is looked up on its own. What a writer
     // that crashed left in the folder goes first.
     const std::optional<std::vector<nativeFile::Entry>> entries =
-        temporaryNames::cleanedListing(m_state->folderFd.get(), folder);
+        staleTemporaries::cleanedListing(m_state->folderFd.get(), folder);
     if (!entries)
         return;
     QSet<QByteArray> names;
     for (const nativeFile::Entry& entry : *entries) {
-        if (!temporaryNames::isTemporary(entry.bytes))
+        if (!TemporaryNames::isTemporary(entry.bytes))
             names.insert(nameKey(entry.bytes));
     }
     m_state->listing = std::move(names);

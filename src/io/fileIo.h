@@ -16,7 +16,7 @@ namespace fileIo {
 // write is a failure. A symbolic link standing at `path` is replaced by the
 // new file; the file it points to is untouched. A folder at `path` is
 // refused. What killed writers left in the folder is removed first
-// (temporaryNames::removeStale).
+// (staleTemporaries::remove).
 void writeAtomically(const QString& path, const QByteArray& bytes);
 
 // Writes many files into one folder, all made durable before any is put in
@@ -31,7 +31,7 @@ void writeAtomically(const QString& path, const QByteArray& bytes);
 // at the commit, always before the first rename. A file whose sync fails is
 // removed with every file staged after it. Temporary files that were not renamed are removed when
 // the writer ends, whatever happened; those a crashed writer left in the
-// folder are removed when a writer begins (temporaryNames::removeStale).
+// folder are removed when a writer begins (staleTemporaries::remove).
 class FolderWriter {
 public:
     explicit FolderWriter(const QString& folder);

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "io/nativeFile.h"
-
 #include <QByteArray>
 #include <QString>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,7 +16,7 @@
 // it stays held until these names are done with:
 // a temporary file whose guard is locked belongs to a writer still at work
 // (in this process or another), one whose guard is not to a writer that
-// ended without removing it (see temporaryNames::removeStale).
+// ended without removing it (see staleTemporaries).
 class TemporaryNames {
 public:
     TemporaryNames() = default;
@@ -36,6 +33,12 @@ public:
     // go. A further name makes a guard anew.
     void release();
 
+    // Whether `name` is of the form of a temporary file's name.
+    static bool isTemporary(const QByteArray& name);
+    // The name of the guard of the temporary file `name` (its own name when
+    // it is a guard); empty for a name of any other form.
+    static QByteArray guardOf(const QByteArray& name);
+
 private:
     // Draws a random part whose guard can be made, makes it and locks it.
     int guard();
@@ -46,35 +49,3 @@ private:
     qint64 m_count = 0;
     bool m_guarded = false;
 };
-
-// The clean-up of what writers of the editor left behind.
-namespace temporaryNames {
-
-// Whether `name` is of the form of a temporary file's name.
-bool isTemporary(const QByteArray& name);
-
-// Removes from `folder` the temporary files that writers of the editor left
-// behind when they ended without cleaning up (killed, crashed): only
-// regular files of this user whose whole name is one the editor makes, only
-// groups of names whose guard file proves the writer gone (each writer
-// makes a guard before any other file of its names, holds an advisory lock
-// on it while it writes and removes it last), every name taken relative to
-// the opened folder. Nothing else is opened or removed: a link, a FIFO, a
-// device or a folder of such a name, another user's files, a look-alike
-// without its guard, and the files of a writer still at work, in this
-// process or another. Where the file system keeps no locks, nothing can be
-// proved stale and everything is left. FileError ("list") naming the folder
-// when it cannot be listed; ("clean up") naming the folder and the system's
-// reason, with the temporary file's name beside them, when a file of the
-// editor's cannot be removed.
-void removeStale(const QString& folder);
-
-// The entries of the folder open at `dirFd`, named `folder` in errors, with
-// what killed writers left among them removed (removeStale). Nothing when
-// the folder cannot be listed (one may write into a folder without the
-// right to list it): the clean-up needs the listing, a write goes on
-// without it. A file that cannot be removed throws FileError ("write
-// into") naming the folder, as removeStale does.
-std::optional<std::vector<nativeFile::Entry>> cleanedListing(int dirFd, const QString& folder);
-
-} // namespace temporaryNames
