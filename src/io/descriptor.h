@@ -25,6 +25,8 @@ public:
             systemFile::close(m_fd);
         m_fd = fd;
     }
+    // Gives the descriptor up without closing it.
+    int release() { return std::exchange(m_fd, -1); }
     // Closes now; returns 0 or the error of closing.
     systemFile::Error close() {
         const int fd = std::exchange(m_fd, -1);

@@ -11,6 +11,26 @@ namespace staleTemporaries {
 
 namespace {
 
+// Opens and holds the guard `name` of `folder` when that proves its writer
+// gone: a regular file of this user, still at its name, that nobody holds
+// (held alone: locked, or on Windows open without sharing). Returns the
+// descriptor, or -1.
+int holdStaleGuard(int folder, const char* name) {
+    systemFile::Status named;
+    if (systemFile::statusAt(folder, name, false, named) != 0 ||
+        named.kind != systemFile::Kind::Regular || !named.ownedByUser)
+        return -1;
+    int fd = -1;
+    if (systemFile::holdAlone(folder, name, fd) != 0)
+        return -1;
+    Descriptor held(fd);
+    systemFile::Status opened;
+    if (systemFile::statusOf(fd, opened) != 0 || opened.kind != systemFile::Kind::Regular ||
+        opened.device != named.device || opened.id != named.id || !stillNamed(folder, name, fd))
+        return -1;
+    return held.release();
+}
+
 // Whether a regular file of this user stands at `name` in the folder
 // `dirFd` (a link is not followed): what is not a regular file is never
 // removed, and another user's file is not the clean-up's to touch.
@@ -52,7 +72,7 @@ void removeStaleAt(int dirFd, const QString& folder, const QString& action,
         // removes it last, so a group without its guard is not the
         // editor's: a file of the user's own that merely looks alike.
         const QByteArray& guard = group.key();
-        const Descriptor guardFd(systemFile::holdStaleGuard(dirFd, guard.constData()));
+        const Descriptor guardFd(holdStaleGuard(dirFd, guard.constData()));
         if (guardFd.get() < 0)
             continue;
         // The writer is gone: its files are left over. A file renamed into
@@ -67,6 +87,14 @@ void removeStaleAt(int dirFd, const QString& folder, const QString& action,
 }
 
 } // namespace
+
+bool stillNamed(int folder, const char* name, int fd) {
+    systemFile::Status opened;
+    systemFile::Status named;
+    return systemFile::statusOf(fd, opened) == 0 &&
+           systemFile::statusAt(folder, name, false, named) == 0 && opened.device == named.device &&
+           opened.id == named.id;
+}
 
 void remove(const QString& folder) {
     const nativeFile::Folder opened(folder, QStringLiteral("list"));

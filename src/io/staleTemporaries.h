@@ -34,4 +34,9 @@ void remove(const QString& folder);
 // folder, as remove() does.
 std::optional<std::vector<nativeFile::Entry>> cleanedListing(int dirFd, const QString& folder);
 
+// Whether the file open at `fd` is the one that stands at `name` in the
+// folder `folder` (not following a link): the name was not removed or
+// replaced since the file was opened.
+bool stillNamed(int folder, const char* name, int fd);
+
 } // namespace staleTemporaries

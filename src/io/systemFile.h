@@ -129,11 +129,11 @@ bool inUse(Error error);
 Error makeGuard(int folder, const char* name, int& fd);
 // Removes a guard made here and closes it.
 void releaseGuard(int folder, const char* name, int fd);
-// Opens and holds the guard `name` of `folder` when that proves its writer
-// gone: a regular file of this user, still at its name, that nobody holds.
-// Returns the descriptor, or -1.
-int holdStaleGuard(int folder, const char* name);
-// Removes the held guard `name` (from holdStaleGuard) before it is closed.
+// Opens the file `name` of `folder`, never through a link, and holds it
+// alone: locked without waiting (POSIX), or open without sharing (Windows).
+// Fails while another holds it, as a writer at work holds its guard.
+Error holdAlone(int folder, const char* name, int& fd);
+// Removes the guard `name` held alone (holdAlone) before it is closed.
 Error removeHeldGuard(int folder, const char* name, int fd);
 
 } // namespace systemFile

@@ -62,16 +62,6 @@ bool locksUnsupported(Error error) {
            error == EINVAL;
 }
 
-// Whether the descriptor `fd` is the file that stands at `name` in the
-// folder (not following a link): the name was not removed or replaced since
-// the file was opened.
-bool stillNamed(int folder, const char* name, int fd) {
-    Status opened;
-    Status named;
-    return statusOf(fd, opened) == 0 && statusAt(folder, name, false, named) == 0 &&
-           opened.device == named.device && opened.id == named.id;
-}
-
 } // namespace
 
 QString reason(Error error) {
@@ -260,13 +250,6 @@ Error makeGuard(int folder, const char* name, int& fd) {
         fd = -1;
         return error;
     }
-    // A cleaner that took the lock first, before it was taken here, may
-    // have removed the new guard: then the caller draws again.
-    if (!stillNamed(folder, name, fd)) {
-        ::close(fd);
-        fd = -1;
-        return EEXIST;
-    }
     return 0;
 }
 
@@ -276,22 +259,16 @@ void releaseGuard(int folder, const char* name, int fd) {
     ::close(fd);
 }
 
-int holdStaleGuard(int folder, const char* name) {
-    Status named;
-    if (statusAt(folder, name, false, named) != 0 || named.kind != Kind::Regular ||
-        !named.ownedByUser)
-        return -1;
-    const int fd =
-        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+Error holdAlone(int folder, const char* name, int& fd) {
+    fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return -1;
-    Status opened;
-    if (statusOf(fd, opened) != 0 || opened.device != named.device || opened.id != named.id ||
-        lock(fd, false) != 0 || !stillNamed(folder, name, fd)) {
+        return lastError();
+    if (const Error error = lock(fd, false)) {
         ::close(fd);
-        return -1;
+        fd = -1;
+        return error;
     }
-    return fd;
+    return 0;
 }
 
 Error removeHeldGuard(int folder, const char* name, int) {

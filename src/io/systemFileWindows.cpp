@@ -403,26 +403,14 @@ void releaseGuard(int folder, const char* name, int fd) {
         removeAt(folder, name);
 }
 
-int holdStaleGuard(int folder, const char* name) {
-    Status named;
-    if (statusAt(folder, name, false, named) != 0 || named.kind != Kind::Regular)
-        return -1;
+Error holdAlone(int folder, const char* name, int& fd) {
     // Nobody may share it: the open fails while its writer holds it.
     const HANDLE handle =
         ::CreateFileW(pathAt(folder, name).c_str(), GENERIC_READ | DELETE, 0, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return -1;
-    int fd = -1;
-    if (adopt(handle, _O_RDONLY, fd) != 0)
-        return -1;
-    Status opened;
-    if (statusOf(fd, opened) != 0 || opened.kind != Kind::Regular ||
-        opened.device != named.device || opened.id != named.id) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+        return lastError();
+    return adopt(handle, _O_RDONLY, fd);
 }
 
 Error removeHeldGuard(int, const char*, int fd) {

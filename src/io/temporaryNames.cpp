@@ -1,6 +1,7 @@
 #include "io/temporaryNames.h"
 
 #include "base/mossfenError.h"
+#include "io/staleTemporaries.h"
 
 #include "io/systemFile.h"
 #include <QRandomGenerator>
@@ -71,6 +72,12 @@ int TemporaryNames::guard() {
             if (systemFile::alreadyExists(error))
                 continue;
             return error;
+        }
+        // A clean-up that held the name before it was held here may have
+        // removed the new guard: then another is drawn.
+        if (!staleTemporaries::stillNamed(m_dirFd, name.constData(), fd)) {
+            systemFile::close(fd);
+            continue;
         }
         m_guards.emplace_back(fd, name);
         m_count = 0;
